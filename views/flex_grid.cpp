@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -37,18 +38,34 @@ class CellPainter : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-    // The grid line is the cell's own right and bottom pixel: filled
-    // rectangles cost far less than the table's stroked lines.
-    const QRect whole = opt.rect;
-    p->fillRect(QRect(whole.right(), whole.top(), 1, whole.height()), gridColour(opt));
-    p->fillRect(QRect(whole.left(), whole.bottom(), whole.width() - 1, 1), gridColour(opt));
-    const QRect r = whole.adjusted(0, 0, -1, -1);
-    const bool selected = opt.state & QStyle::State_Selected;
-    const QPalette& pal = opt.palette;
     // The grid's own model gives a cell's look in one call.
     const auto* model = qobject_cast<const GridModel*>(index.model());
     if (!model) return;
-    const GridModel::Look look = model->look(index);
+    drawGridLines(p, opt, opt.rect);
+    paintCell(p, opt, model->look(index));
+  }
+
+  // The grid line is each cell's own right and bottom pixel: filled
+  // rectangles cost far less than the table's stroked lines.  `cells` is
+  // one cell or a block of them, whose lines are drawn at once.
+  void drawGridLines(QPainter* p, const QStyleOptionViewItem& opt, const QRect& cells,
+                     const std::vector<int>& rights = {}, const std::vector<int>& bottoms = {}) const {
+    const QColor& colour = gridColour(opt);
+    if (rights.empty()) {
+      p->fillRect(QRect(cells.right(), cells.top(), 1, cells.height()), colour);
+      p->fillRect(QRect(cells.left(), cells.bottom(), cells.width() - 1, 1), colour);
+      return;
+    }
+    for (int x : rights) p->fillRect(QRect(x, cells.top(), 1, cells.height()), colour);
+    for (int y : bottoms) p->fillRect(QRect(cells.left(), y, cells.width(), 1), colour);
+  }
+
+  // A cell inside its grid lines (opt.rect is the whole cell): background,
+  // text, focus frame.
+  void paintCell(QPainter* p, const QStyleOptionViewItem& opt, const GridModel::Look& look) const {
+    const QRect r = opt.rect.adjusted(0, 0, -1, -1);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette& pal = opt.palette;
     if (selected) p->fillRect(r, pal.brush(QPalette::Active, QPalette::Highlight));
     else if (look.back) p->fillRect(r, *look.back);
     if (!look.text.isEmpty()) {
@@ -585,6 +602,64 @@ void FlexGrid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     fitRowHeight();
     updateFrozen();
+  }
+}
+
+// The cells of the region, drawn as the table would draw them but without
+// its work for each cell (a full style option, the style's row panel, the
+// delegate looked up): the same painter draws each cell inside its lines,
+// and the grid lines of a block of cells are drawn once for the block.
+// Each rectangle of the region is drawn within itself, so no cell's text
+// is drawn twice over its own background.
+void FlexGrid::paintEvent(QPaintEvent* event) {
+  const auto* cellPainter = dynamic_cast<const CellPainter*>(itemDelegate());
+  if (!cellPainter || rowCount() < 1 || columnCount() < 1) {
+    QTableView::paintEvent(event);
+    return;
+  }
+  QStyleOptionViewItem opt;
+  initViewItemOption(&opt);
+  const QStyle::State plain = opt.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  const QModelIndex current = currentIndex();
+  const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+  const QItemSelection selection = selectionModel()->selection();
+  QPainter p(viewport());
+  std::vector<int> lefts, rights, tops, bottoms, cols;
+  for (const QRect& area : event->region()) {
+    const int r0 = rowAt(area.top());
+    const int c0 = columnAt(area.left());
+    if (r0 < 0 || c0 < 0) continue;
+    int r1 = rowAt(area.bottom());
+    int c1 = columnAt(area.right());
+    if (r1 < 0) r1 = rowCount() - 1;
+    if (c1 < 0) c1 = columnCount() - 1;
+    cols.clear(), lefts.clear(), rights.clear(), tops.clear(), bottoms.clear();
+    for (int c = c0; c <= c1; ++c) {
+      if (isColumnHidden(c)) continue;
+      cols.push_back(c);
+      lefts.push_back(columnViewportPosition(c));
+      rights.push_back(lefts.back() + columnWidth(c) - 1);
+    }
+    for (int r = r0; r <= r1; ++r) {
+      tops.push_back(rowViewportPosition(r));
+      bottoms.push_back(tops.back() + rowHeight(r) - 1);
+    }
+    if (cols.empty()) continue;
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    cellPainter->drawGridLines(&p, opt, QRect(QPoint(lefts.front(), tops.front()), QPoint(rights.back(), bottoms.back())),
+                               rights, bottoms);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      for (std::size_t j = 0; j < cols.size(); ++j) {
+        const QModelIndex index = model_->index(r0 + static_cast<int>(i), cols[j]);
+        opt.rect = QRect(QPoint(lefts[j], tops[i]), QPoint(rights[j], bottoms[i]));
+        opt.state = plain;
+        if (selection.contains(index)) opt.state |= QStyle::State_Selected;
+        if (focus && index == current) opt.state |= QStyle::State_HasFocus;
+        cellPainter->paintCell(&p, opt, model_->look(index));
+      }
+    }
+    p.restore();
   }
 }
 
