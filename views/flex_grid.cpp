@@ -160,6 +160,15 @@ class GridStyle : public QProxyStyle {
   }
 };
 
+// The header row shows no selection (its sections are not highlighted),
+// yet a header asks the selection whether each of its columns is wholly
+// selected whenever it paints: a walk down every row of a column no cell
+// of which can be selected (the fixed column), 32767 rows in the largest
+// windows.  Its own selection, which stays empty, answers at once.
+void keepHeaderOffSelection(QHeaderView* header) {
+  header->setSelectionModel(new QItemSelectionModel(header->model(), header));
+}
+
 QStyle* plainCellStyle() {
   static QPointer<QStyle> style;
   if (!style) {
@@ -173,6 +182,7 @@ QStyle* plainCellStyle() {
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   setModel(model_);
+  keepHeaderOffSelection(horizontalHeader());
   setStyle(plainCellStyle());
   setItemDelegate(new CellPainter(this));
   setShowGrid(false);  // the cells draw it
@@ -212,6 +222,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
   frozen_->setStyle(style());
   frozen_->setModel(model());
   frozen_->setSelectionModel(selectionModel());
+  keepHeaderOffSelection(frozen_->horizontalHeader());
   frozen_->setItemDelegate(itemDelegate());
   frozen_->setShowGrid(false);
   frozen_->setFocusPolicy(Qt::NoFocus);
