@@ -392,6 +392,58 @@ TEST(GridGeometry, CellRectFollowsColumnsAndScrolling) {
 // The fixed column stays at the left edge when the grid is scrolled
 // sideways, showing the same cells, and a press on it still selects the
 // row.
+// The grid paints its cells itself; the frozen address column is painted
+// by a plain table with the same cell painter.  Column 0 drawn both ways
+// must be the same pixels (lines, backgrounds, colours, text places), and
+// a region of several rectangles through one text must draw it once, not
+// once per rectangle.
+TEST(GridPaint, CellsLookAsThePlainTableDrawsThemAndEachOnlyOnce) {
+  ShownGrid g(8, 3);
+  for (int r = 1; r < 8; ++r) {
+    g.grid.setTextMatrix(r, 0, QStringLiteral("D%1").arg(r * 1000));
+    g.grid.setTextMatrix(r, 1, QStringLiteral("%1").arg(-r * 1111));
+  }
+  FlexGrid::CellStyle back;
+  back.hasBack = true;
+  back.back = QColor(255, 255, 0);
+  g.grid.setCellStyle(2, 0, back);
+  FlexGrid::CellStyle fore;
+  fore.hasFore = true;
+  fore.fore = QColor(200, 0, 0);
+  g.grid.setCellStyle(3, 0, fore);
+  g.grid.setSelection(4, 1, 5, 2);
+  settle();
+
+  auto* frozen = g.grid.findChild<QTableView*>();
+  ASSERT_NE(frozen, nullptr);
+  const QRect column0(0, 0, g.grid.columnWidth(0), 7 * g.grid.rowHeight(0));
+  const QImage own = g.grid.viewport()->grab(column0).toImage();
+  const QImage plain = frozen->viewport()->grab(column0).toImage();
+  ASSERT_EQ(own.size(), plain.size());
+  EXPECT_TRUE(own == plain) << "column 0 drawn by the grid differs from the plain table's";
+
+  // The selection is drawn in the highlight, and only there.
+  const QImage whole = g.grid.viewport()->grab().toImage();
+  const QColor highlight = g.grid.palette().color(QPalette::Active, QPalette::Highlight);
+  const auto inside = [&](int row, int col) {
+    return whole.pixelColor(g.grid.cellRect(row, col).topLeft() + QPoint(1, 1));
+  };
+  EXPECT_EQ(inside(4, 1), highlight);
+  EXPECT_EQ(inside(5, 2), highlight);
+  EXPECT_NE(inside(3, 1), highlight);
+  EXPECT_NE(inside(6, 2), highlight);
+
+  // Three rectangles through the text of (1, 1): drawn again over the
+  // whole picture, it must not change a pixel.
+  QImage again = whole.copy();
+  const QRect cell = g.grid.cellRect(1, 1);
+  QRegion split(QRect(cell.left(), cell.top() + 2, cell.width() / 2, cell.height() - 4));
+  split += QRect(cell.left() + cell.width() / 2, cell.top(), cell.width() - cell.width() / 2, cell.height());
+  ASSERT_GT(split.rectCount(), 1);
+  g.grid.viewport()->render(&again, split.boundingRect().topLeft(), split, QWidget::DrawWindowBackground);
+  EXPECT_TRUE(again == whole) << "a text was drawn more than once";
+}
+
 TEST(FixedColumn, NeverScrollsOutOfView) {
   FlexGrid g;
   g.setRows(6);
