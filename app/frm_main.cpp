@@ -1035,13 +1035,12 @@ void FrmMain::syncLabels() {
 // The text box follows the log without copying it: a trim removes the first
 // line (one line per entry), new text goes at the end.
 void FrmMain::onLogChanged(const LogChange& c) {
+  pendingLog_.push_back({c.kind, c.trimmedLines, std::string(c.inserted)});
   if (c.kind == LogChange::Kind::Text && core_.engine.busy()) {
-    pendingLog_.push_back({c.kind, c.trimmedLines, std::string(c.inserted)});
     screenTimer_->start();
     return;
   }
   flushScreen();
-  applyLogChange(c.kind, c.trimmedLines, std::string(c.inserted));
 }
 
 void FrmMain::flushScreen() {
@@ -1049,34 +1048,53 @@ void FrmMain::flushScreen() {
   lastFlush_.restart();
   const std::vector<PendingLog> pending = std::move(pendingLog_);
   pendingLog_.clear();
-  for (const PendingLog& p : pending) applyLogChange(p.kind, p.trimmedLines, p.inserted);
+  applyLogChanges(pending);
   if (labelsPending_) {
     labelsPending_ = false;
     syncLabels();
   }
 }
 
-void FrmMain::applyLogChange(LogChange::Kind kind, std::size_t trimmedLines, const std::string& inserted) {
-  switch (kind) {
-    case LogChange::Kind::Reset:
-      txtCommLog_->clear();
-      return;
-    case LogChange::Kind::Controls:
-      syncLogControls();
-      return;
-    case LogChange::Kind::Text:
-      break;
+// A backlog goes into the box as one edit and the box scrolls to its end
+// once: laying out and scrolling per entry cost milliseconds for a few
+// hundred entries, and the line waits while the screen works.
+void FrmMain::applyLogChanges(const std::vector<PendingLog>& changes) {
+  QTextCursor cursor;
+  bool wrote = false;
+  auto endEdit = [&] {
+    if (!cursor.isNull()) cursor.endEditBlock();
+    cursor = QTextCursor();
+  };
+  for (const PendingLog& c : changes) {
+    switch (c.kind) {
+      case LogChange::Kind::Reset:
+        endEdit();
+        txtCommLog_->clear();
+        continue;
+      case LogChange::Kind::Controls:
+        endEdit();
+        syncLogControls();
+        continue;
+      case LogChange::Kind::Text:
+        break;
+    }
+    if (cursor.isNull()) {
+      cursor = QTextCursor(txtCommLog_->document());
+      cursor.beginEditBlock();
+    }
+    if (c.trimmedLines > 0) {
+      cursor.movePosition(QTextCursor::Start);
+      cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, static_cast<int>(c.trimmedLines));
+      cursor.removeSelectedText();
+    }
+    if (!c.inserted.empty()) {
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(boxText(c.inserted));
+    }
+    wrote = true;
   }
-  QTextCursor cursor(txtCommLog_->document());
-  if (trimmedLines > 0) {
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, static_cast<int>(trimmedLines));
-    cursor.removeSelectedText();
-  }
-  if (!inserted.empty()) {
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(boxText(inserted));
-  }
+  endEdit();
+  if (!wrote) return;
   txtCommLog_->moveCursor(QTextCursor::End);
   txtCommLog_->ensureCursorVisible();
 }

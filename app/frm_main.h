@@ -109,7 +109,6 @@ class FrmMain : public QMainWindow {
   void syncLogControls();
   void syncLabels();
   void onLogChanged(const LogChange& change);
-  void applyLogChange(LogChange::Kind kind, std::size_t trimmedLines, const std::string& inserted);
   // While the engine answers a burst, the log text and the last-frame
   // labels are only queued: drawing them must not delay a reply.  They are
   // shown while the engine waits for a frame's silence (at most twice a
@@ -204,6 +203,7 @@ class FrmMain : public QMainWindow {
     std::string inserted;
   };
   std::vector<PendingLog> pendingLog_;
+  void applyLogChanges(const std::vector<PendingLog>& changes);
   bool labelsPending_ = false;
   QTimer* screenTimer_ = nullptr;
   QElapsedTimer lastFlush_;

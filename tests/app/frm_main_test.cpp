@@ -246,6 +246,53 @@ TEST_F(MainWindow, ServesAPcProgramFromTheWindowAndLocksTheSettingsWhileOpen) {
   }
 }
 
+// What the log took in while the line was busy reaches the box in one go:
+// the box then holds exactly the log's text (the oldest entries trimmed
+// as the log trims them) and shows its end.
+TEST_F(MainWindow, TheBoxCatchesUpWithTheLogAfterABusyLine) {
+  auto core = start();
+  FrmMain w(*core);
+  w.Form_Load();
+  w.show();
+  core->log.setTxtLogRow("6");
+  core->log.txtLogRow_LostFocus();
+  core->log.setChkFix(true);
+  w.findChild<QAction*>("mnuProtoMode4")->trigger();
+  w.findChild<QAction*>("mnuCpuAnAcpu")->trigger();
+  child<QPushButton>(w, "cmdPOpen")->click();
+  ASSERT_EQ(child<QLabel>(w, "stsStatus")->text(), "Open");
+  test::PcPort pc(dir.file("com1"));
+  ASSERT_TRUE(pc.ok());
+  // Twenty requests in one write: one burst, answered one after another.
+  std::string requests;
+  for (int i = 0; i < 20; ++i) {
+    const std::string body = "00FFQR0D000" + std::to_string(i % 10) + "0001";
+    unsigned sum = 0;
+    for (unsigned char c : body) sum += c;
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum & 0xFF);
+    requests += std::string(1, ENQ) + body + hex + "\r\n";
+  }
+  pc.send(requests);
+  std::string replies;
+  QElapsedTimer t;
+  t.start();
+  while (replies.size() < 20 * 14 && t.elapsed() < 5000) {
+    spin(5);
+    replies += pc.receive(20 * 14 - replies.size(), 1);
+  }
+  ASSERT_EQ(replies.size(), 20u * 14);
+  spin(200);
+  auto* box = child<QPlainTextEdit>(w, "txtCommLog");
+  QString expected = QString::fromUtf8(core->log.text().data(), static_cast<qsizetype>(core->log.text().size()));
+  expected.replace("\r\n", "\n");
+  EXPECT_EQ(box->toPlainText(), expected);
+  EXPECT_TRUE(box->toPlainText().contains("00FFQR0D00090001")) << box->toPlainText().toStdString();
+  EXPECT_FALSE(box->toPlainText().contains("00FFQR0D00020001")) << "the oldest entries stay trimmed";
+  EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+  child<QPushButton>(w, "cmdPClose")->click();
+}
+
 // A COM number mapped to a TCP line serves from the window like a port.
 TEST_F(MainWindow, AComNumberMappedToTcpServesFromTheWindow) {
   std::string ini = test::readFile(dir.file("Init.ini"));
