@@ -259,12 +259,17 @@ void FlexGrid::updateFrozen() {
   for (int c = 1; c < columnCount(); ++c) frozen_->setColumnHidden(c, true);
   frozen_->setColumnHidden(0, false);
   frozen_->setColumnWidth(0, columnWidth(0));
-  frozen_->setFont(font());
+  // Each of these walks every row of a long grid even when nothing
+  // changes, and this runs on every resize: set only what differs.
+  if (frozen_->font() != font()) frozen_->setFont(font());
   // The header row is drawn in the grid header's font (its own header row
   // keeps the font the application gives headers).
-  frozen_->horizontalHeader()->setFont(QApplication::font(horizontalHeader()));
-  frozen_->verticalHeader()->setMinimumSectionSize(1);
-  frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  const QFont headerFont = QApplication::font(horizontalHeader());
+  if (frozen_->horizontalHeader()->font() != headerFont) frozen_->horizontalHeader()->setFont(headerFont);
+  QHeaderView* rowsOfFrozen = frozen_->verticalHeader();
+  if (rowsOfFrozen->minimumSectionSize() != 1) rowsOfFrozen->setMinimumSectionSize(1);
+  if (rowsOfFrozen->defaultSectionSize() != verticalHeader()->defaultSectionSize())
+    rowsOfFrozen->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
   frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
   frozen_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
   frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
