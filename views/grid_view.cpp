@@ -79,6 +79,12 @@ QString GridView::baseCaption() const { return QCoreApplication::translate("View
 
 void GridView::retitle() { setWindowTitle(ctx_.captionOf(baseCaption())); }
 
+void GridView::followShownStation() {
+  retitle();
+  redrawAddresses();
+  redrawValues();
+}
+
 void GridView::buildEditor() {
   txtInput_ = new CellEditor(ctx_.errors, this);
   txtInput_->setObjectName(QStringLiteral("txtInput"));
@@ -229,8 +235,14 @@ void GridView::raiseOwn(const char* code) {
 CellSink GridView::sink(FlexGrid& grid) {
   CellSink s;
   s.readRowWord = [this, &grid](int row) -> std::int16_t {
+    // A row may still stand for a device the storage no longer has (it
+    // shrank, or another station is shown): that reads as 0.
     const RowDevice* d = grid.rowDevice(row);
-    return d && d->bit < 0 ? memory().words(d->kind)[static_cast<std::size_t>(d->word)] : std::int16_t{0};
+    const DeviceMemory& m = memory();
+    if (!d || d->bit >= 0 || d->kind < 0 || d->kind >= kKindCount || d->word < 0 ||
+        static_cast<std::size_t>(d->word) >= m.size(d->kind))
+      return std::int16_t{0};
+    return m.words(d->kind)[static_cast<std::size_t>(d->word)];
   };
   s.writeWord = [this](const RowDevice& d, std::int16_t value) {
     if (d.bit < 0) memory().write(d.kind, d.word, value);

@@ -77,6 +77,9 @@ class GridView : public DeviceView {
   // The caption again, with the station shown when the line carries
   // several.
   void retitle();
+  // Another station is shown: the caption, and every row built again for
+  // the devices (and range) of its storage.
+  virtual void followShownStation();
   // The in-place editor of the value cells (hidden unless typing).
   CellEditor* editor() const { return txtInput_; }
 

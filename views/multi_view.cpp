@@ -199,6 +199,13 @@ void MultiView::showFrom(std::int64_t offset) {
   grid_->scrollToTop();
 }
 
+void MultiView::followShownStation() {
+  retitle();
+  const std::int64_t last = std::max<std::int64_t>(0, deviceCount() - 2);
+  if (offset_ > last) showFrom(last);
+  else GridView::followShownStation();
+}
+
 void MultiView::popSetValue_Click() {
   const int n = ctx_.manager.fncSetRow(rows_);
   if (n <= 1 || n > 32767) return;

@@ -47,6 +47,8 @@ class MultiView : public GridView {
   // Shows from the device `offset` past the first (kept within the
   // device).
   void showFrom(std::int64_t offset);
+  // The start is kept within the storage now shown.
+  void followShownStation() override;
   // "デバイス数設定": the number of rows asked for.
   void popSetValue_Click();
   // The slot record takes the window's place, size and start offset (not

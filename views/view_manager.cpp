@@ -158,9 +158,10 @@ void ViewManager::reopenViews() {
         v->close();
       }
     for (int s : open) openSingleView(s);
-    // Multi-screen windows stay open; their captions name the station.
+    // Multi-screen windows stay open and show the station now shown: their
+    // captions name it and their rows stand for its devices.
     for (DeviceView* v : multiViews)
-      if (auto* g = qobject_cast<GridView*>(v)) g->retitle();
+      if (auto* g = qobject_cast<GridView*>(v)) g->followShownStation();
   });
 }
 

@@ -68,7 +68,8 @@ class ViewManager {
   void subCloseDeviceView();
   // The single views open are closed and opened again in their places,
   // counting the pages of what they now show (another station shown).
-  // The multi-screen windows stay; they redraw with the next refresh.
+  // The multi-screen windows stay and build their rows again for the
+  // storage now shown.
   void reopenViews();
   void subGet_DeviceView();
   void subView_Dsp();

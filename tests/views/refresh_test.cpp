@@ -270,7 +270,14 @@ TEST_F(Refresh, StorageThatShrinksUnderOpenWindowsIsNeverReadPastItsEnd) {
   core->subDspRenew("UniUsr", "ASGN");
   for (QWidget* w : std::initializer_list<QWidget*>{&word, &bits, &wordBits, &user, manager->multiViews[0], manager->multiViews[1]})
     w->show();
+  // The D window shows from D20, and its rows are copied once.
+  for (int i = 20; i < 36; ++i) poke(kD, i, 7);
+  auto* multiD = qobject_cast<MultiView*>(manager->multiViews[0]);
+  multiD->showFrom(20);
   settle(20);
+  multiD->grid()->setSelection(1, 1, 16, 1);
+  test::key(multiD->grid(), Qt::Key_C, "\x03", Qt::ControlModifier);
+  ASSERT_EQ(manager->context().copyBuffer.values, std::vector<std::int16_t>(16, 7));
 
   // Every kind down to 16 devices.
   for (int k = 0; k < kKindCount; ++k) {
@@ -279,6 +286,16 @@ TEST_F(Refresh, StorageThatShrinksUnderOpenWindowsIsNeverReadPastItsEnd) {
   }
   core->state.memory.subReDim_Device(core->state.range7);
   ASSERT_EQ(mem(kD).size(), 16u);
+
+  // The D window's rows, which stood for D20-D35, are copied again before
+  // it has heard of the change: devices past the new end read as 0.
+  {
+    multiD->grid()->setSelection(1, 1, 16, 1);
+    test::key(multiD->grid(), Qt::Key_C, "\x03", Qt::ControlModifier);
+    const CopyBuffer& copied = manager->context().copyBuffer;
+    ASSERT_TRUE(copied.filled);
+    EXPECT_EQ(copied.values, std::vector<std::int16_t>(16, 0));
+  }
 
   // Paint before any window has heard of it, then the signals, then paint
   // again, then act on the rows that are gone.
@@ -298,6 +315,49 @@ TEST_F(Refresh, StorageThatShrinksUnderOpenWindowsIsNeverReadPastItsEnd) {
   inputAnswers = {"5"};
   test::click(user, "cmdWordData");
   for (int i = 0; i < 16; ++i) EXPECT_EQ(mem(kD)[static_cast<std::size_t>(i)], 0) << i;
+}
+
+// Another station with less storage is shown under an open multi-screen
+// window: the window's rows then stand for that station's devices, its
+// start kept within them, and copying what it shows reads that storage
+// only.
+TEST_F(Refresh, AMultiScreenWindowFollowsTheStationShownIntoLessStorage) {
+  core->stationShown = [this] { manager->reopenViews(); };
+  ASSERT_TRUE(core->setStations({"00", "01"}));
+  SystemState& small = *core->stations.stateOf("01");
+  DevRange& r = small.range7[static_cast<std::size_t>(kD)];
+  r.last = r.first + 15;
+  small.memory.subReDim_Device(small.range7);
+  ASSERT_EQ(small.memory.size(kD), 16u);
+  small.memory.write(kD, 14, 1414);
+  small.memory.write(kD, 15, 1515);
+  poke(kD, 100, 100);
+
+  manager->openMultiView(kD + 1);
+  auto* multi = qobject_cast<FrmMultiWord*>(manager->multiViews.at(0));
+  ASSERT_NE(multi, nullptr);
+  multi->showFrom(100);
+  multi->show();
+  settle(20);
+  FlexGrid& g = *multi->grid();
+  ASSERT_EQ(g.textMatrix(1, 1), "100");
+
+  ASSERT_TRUE(core->showStation("01"));
+  settle(20);
+  EXPECT_EQ(multi->startOffset(), 14);
+  EXPECT_EQ(g.textMatrix(1, 0), "D000014");
+  EXPECT_EQ(g.textMatrix(1, 1), "1414");
+  EXPECT_EQ(g.textMatrix(2, 1), "1515");
+  EXPECT_EQ(g.textMatrix(3, 1), "") << "past the end of D of the station shown";
+
+  // Copied and pasted back one row lower: what the rows showed, nothing
+  // from past the end.
+  g.setSelection(1, 1, 3, 1);
+  test::key(&g, Qt::Key_C, "\x03", Qt::ControlModifier);
+  g.setCurrent(2, 1);
+  test::key(&g, Qt::Key_V, "\x16", Qt::ControlModifier);
+  EXPECT_EQ(small.memory.word(kD, 15), 1414);
+  EXPECT_EQ(mem(kD)[101], 0) << "the station no longer shown is not written";
 }
 
 // Device views, multi-screen windows and tool windows belong to the main
