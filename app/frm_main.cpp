@@ -717,21 +717,26 @@ void FrmMain::connectModels() {
   core_.link.labelsChanged = [this] {
     if (core_.engine.busy()) {
       labelsPending_ = true;
-      screenTimer_->start();
+      if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
     } else {
       syncLabels();
     }
   };
   screenTimer_ = new QTimer(this);
   screenTimer_->setSingleShot(true);
-  screenTimer_->setInterval(50);
-  connect(screenTimer_, &QTimer::timeout, this, [this] { flushScreen(); });
+  // What the line brought is drawn once it rests between exchanges, at
+  // most every 50 ms; a line that never rests is drawn twice a second
+  // while the engine waits for a frame's silence.
+  connect(screenTimer_, &QTimer::timeout, this, [this] {
+    if (!core_.engine.busy()) flushScreen();
+    else if (lastFlush_.elapsed() < kScreenLongestMs) screenTimer_->start(kLineRestPollMs);
+  });
   core_.engine.onQuiet = [this] { flushScreenWhenDue(); };
   lastFlush_.start();
 }
 
 void FrmMain::flushScreenWhenDue() {
-  if ((pendingLog_.empty() && !labelsPending_) || lastFlush_.elapsed() < 500) return;
+  if ((pendingLog_.empty() && !labelsPending_) || lastFlush_.elapsed() < kScreenLongestMs) return;
   flushScreen();
 }
 
@@ -1037,7 +1042,7 @@ void FrmMain::syncLabels() {
 void FrmMain::onLogChanged(const LogChange& c) {
   pendingLog_.push_back({c.kind, c.trimmedLines, std::string(c.inserted)});
   if (c.kind == LogChange::Kind::Text && core_.engine.busy()) {
-    screenTimer_->start();
+    if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
     return;
   }
   flushScreen();

@@ -206,6 +206,10 @@ class FrmMain : public QMainWindow {
   void applyLogChanges(const std::vector<PendingLog>& changes);
   bool labelsPending_ = false;
   QTimer* screenTimer_ = nullptr;
+  // The log and labels are drawn at most every kScreenEveryMs when the
+  // line rests (looked for every kLineRestPollMs), and at least every
+  // kScreenLongestMs under traffic that never rests.
+  static constexpr int kScreenEveryMs = 50, kLineRestPollMs = 5, kScreenLongestMs = 500;
   QElapsedTimer lastFlush_;
 };
 
