@@ -83,6 +83,11 @@ class DeviceView : public QWidget {
   // The display frame: what "DATA" signals left to draw is drawn.
   void flushFrame();
   QString lblReNew() const { return lblReNew_; }
+  // Whether comments and registrations of `device` concern what the window
+  // shows (a name that is no device, such as "All", concerns every window).
+  virtual bool showsDevice(const std::string& /*device*/) const { return true; }
+  // The signal text only, for a window the signal does not concern.
+  void noteReNew(const QString& signal) { lblReNew_ = signal; }
   // Set before the view changes memory itself and redraws on its own.
   void setSkip() { skip_ = true; }
 

@@ -206,6 +206,11 @@ void MultiView::followShownStation() {
   else GridView::followShownStation();
 }
 
+bool MultiView::showsDevice(const std::string& device) const {
+  const int table = device.empty() ? -1 : CommentStore::tableOf(device.front());
+  return table < 0 || table == CommentStore::tableOf(family_.code[0]);
+}
+
 void MultiView::popSetValue_Click() {
   const int n = ctx_.manager.fncSetRow(rows_);
   if (n <= 1 || n > 32767) return;

@@ -49,6 +49,8 @@ class MultiView : public GridView {
   void showFrom(std::int64_t offset);
   // The start is kept within the storage now shown.
   void followShownStation() override;
+  // Its device, or another whose comments it shares (TN with TS and TC).
+  bool showsDevice(const std::string& device) const override;
   // "デバイス数設定": the number of rows asked for.
   void popSetValue_Click();
   // The slot record takes the window's place, size and start offset (not

@@ -137,7 +137,14 @@ void ViewManager::subDspRenew(const std::string& device, const std::string& code
       if (G_ViewDirty[static_cast<std::size_t>(s)] && v) v->setReNew(text, changes);
     }
     G_ViewDirty.fill(false);
-    for (DeviceView* v : multiViews) v->setReNew(text, changes);
+    // The signal text reaches every multi-screen window; only those that
+    // show the device build their rows again for its comments and
+    // registrations.
+    const bool rows = code == "CMNT" || code == "ASGN";
+    for (DeviceView* v : multiViews) {
+      if (rows && !v->showsDevice(device)) v->noteReNew(text);
+      else v->setReNew(text, changes);
+    }
   });
 }
 

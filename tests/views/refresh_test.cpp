@@ -360,6 +360,44 @@ TEST_F(Refresh, AMultiScreenWindowFollowsTheStationShownIntoLessStorage) {
   EXPECT_EQ(mem(kD)[101], 0) << "the station no longer shown is not written";
 }
 
+// A comment of one device builds again the rows of the multi-screen
+// windows that show it, and only those; every window still hears the
+// signal, and "All" concerns them all.
+TEST_F(Refresh, ACommentRebuildsOnlyTheMultiScreenWindowsOfItsDevice) {
+  manager->openMultiView(kD + 1);
+  manager->openMultiView(kX + 1);
+  auto* d = qobject_cast<MultiView*>(manager->multiViews.at(0));
+  auto* x = qobject_cast<MultiView*>(manager->multiViews.at(1));
+  ASSERT_TRUE(d && x);
+  d->show();
+  x->show();
+  settle();
+  PaintCounter dPaints, xPaints;
+  d->grid()->viewport()->installEventFilter(&dPaints);
+  x->grid()->viewport()->installEventFilter(&xPaints);
+  const auto commentColumn = [](const FlexGrid& g) {
+    for (int c = 0; c < g.cols(); ++c)
+      if (g.columnMode(c) == ColumnMode::Comment) return c;
+    return -1;
+  };
+  ASSERT_GT(commentColumn(*x->grid()), 0);
+
+  core->comments.subAdd_Comment("X000003\tdoor");
+  core->comments.subAdd_Comment("D000002\tspeed");
+  manager->subDspRenew("X", "CMNT");
+  settle();
+  EXPECT_EQ(x->grid()->textMatrix(4, commentColumn(*x->grid())), "door");
+  EXPECT_GT(xPaints.paints, 0);
+  EXPECT_EQ(d->grid()->textMatrix(3, commentColumn(*d->grid())), "") << "the D window was not built again";
+  EXPECT_EQ(dPaints.paints, 0);
+  EXPECT_EQ(d->lblReNew(), x->lblReNew()) << "both heard the signal";
+
+  manager->subDspRenew("All", "CMNT");
+  settle();
+  EXPECT_EQ(d->grid()->textMatrix(3, commentColumn(*d->grid())), "speed");
+  EXPECT_GT(dPaints.paints, 0);
+}
+
 // Device views, multi-screen windows and tool windows belong to the main
 // window; new ones open fully on the screen, not over the main window's
 // title bar and not exactly over the main window.
