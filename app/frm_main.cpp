@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -1102,6 +1103,11 @@ void FrmMain::applyLogChanges(const std::vector<PendingLog>& changes) {
   if (!wrote) return;
   txtCommLog_->moveCursor(QTextCursor::End);
   txtCommLog_->ensureCursorVisible();
+  // A large edit is laid out lazily, and the caret's line can count as
+  // shown while the last line is still below the edge: the box follows
+  // the log to its very end.
+  QScrollBar* bar = txtCommLog_->verticalScrollBar();
+  bar->setValue(bar->maximum());
 }
 
 void FrmMain::showVersion() {

@@ -111,9 +111,9 @@ class FrmMain : public QMainWindow {
   void onLogChanged(const LogChange& change);
   // While the engine answers a burst, the log text and the last-frame
   // labels are only queued: drawing them must not delay a reply.  They are
-  // shown while the engine waits for a frame's silence (at most twice a
-  // second under continuous traffic), or shortly after the line has gone
-  // quiet.
+  // shown when the line rests between exchanges (at most every 50 ms), or,
+  // under traffic that never rests, while the engine waits for a frame's
+  // silence (twice a second).
   void flushScreen();
   void flushScreenWhenDue();
   void rebuildPortMenu();

@@ -200,10 +200,13 @@ void MultiView::showFrom(std::int64_t offset) {
 }
 
 void MultiView::followShownStation() {
-  retitle();
   const std::int64_t last = std::max<std::int64_t>(0, deviceCount() - 2);
-  if (offset_ > last) showFrom(last);
-  else GridView::followShownStation();
+  if (offset_ <= last) {
+    GridView::followShownStation();
+    return;
+  }
+  retitle();
+  showFrom(last);
 }
 
 bool MultiView::showsDevice(const std::string& device) const {
