@@ -718,7 +718,7 @@ void FrmMain::connectModels() {
   core_.link.labelsChanged = [this] {
     if (core_.engine.busy()) {
       labelsPending_ = true;
-      if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
+      drawWhenRested();
     } else {
       syncLabels();
     }
@@ -734,6 +734,10 @@ void FrmMain::connectModels() {
   });
   core_.engine.onQuiet = [this] { flushScreenWhenDue(); };
   lastFlush_.start();
+}
+
+void FrmMain::drawWhenRested() {
+  if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
 }
 
 void FrmMain::flushScreenWhenDue() {
@@ -1043,7 +1047,7 @@ void FrmMain::syncLabels() {
 void FrmMain::onLogChanged(const LogChange& c) {
   pendingLog_.push_back({c.kind, c.trimmedLines, std::string(c.inserted)});
   if (c.kind == LogChange::Kind::Text && core_.engine.busy()) {
-    if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
+    drawWhenRested();
     return;
   }
   flushScreen();

@@ -116,6 +116,9 @@ class FrmMain : public QMainWindow {
   // silence (twice a second).
   void flushScreen();
   void flushScreenWhenDue();
+  // Something waits to be drawn: the screen timer looks for the line's
+  // next rest.
+  void drawWhenRested();
   void rebuildPortMenu();
   void applyEnableCommSet(bool enabled);
   void chooseCpu(bool anAcpu);

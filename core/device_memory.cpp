@@ -45,14 +45,22 @@ void ChangeSet::add(int kind, std::int32_t firstWord, std::int32_t lastWord) {
   changes_.push_back({kind, firstWord, lastWord});
 }
 
+bool DeviceMemory::holds(int kind, std::int64_t index) const {
+  return kind >= 0 && kind < kKindCount && index >= 0 && index < static_cast<std::int64_t>(size(kind));
+}
+
 std::size_t DeviceMemory::checkedIndex(int kind, std::int64_t index) const {
-  if (kind < 0 || kind >= kKindCount || index < 0 || index >= static_cast<std::int64_t>(size(kind)))
-    throw RuntimeError(kErrSubscript);
+  if (!holds(kind, index)) throw RuntimeError(kErrSubscript);
   return static_cast<std::size_t>(index);
 }
 
 std::int16_t DeviceMemory::word(int kind, std::int64_t index) const {
   return words(kind)[checkedIndex(kind, index)];
+}
+
+std::optional<std::int16_t> DeviceMemory::heldWord(int kind, std::int64_t index) const {
+  if (!holds(kind, index)) return std::nullopt;
+  return words(kind)[static_cast<std::size_t>(index)];
 }
 
 void DeviceMemory::write(int kind, std::int64_t index, std::int16_t value) {

@@ -97,6 +97,9 @@ class DeviceMemory {
   // The word at `index` of a kind's array; raises the subscript error
   // outside it.
   std::int16_t word(int kind, std::int64_t index) const;
+  // The same, or nothing where no storage holds it (a kind or an index a
+  // window may still name after the storage shrank).
+  std::optional<std::int16_t> heldWord(int kind, std::int64_t index) const;
 
   // --- writes; an index outside the array raises the subscript error and
   // writes nothing ---
@@ -182,6 +185,7 @@ class DeviceMemory {
 
  private:
   std::vector<std::int16_t>& mutableWords(int kind) { return words_.at(static_cast<std::size_t>(kind)); }
+  bool holds(int kind, std::int64_t index) const;
   std::size_t checkedIndex(int kind, std::int64_t index) const;
 
   ErrorSink& errors_;

@@ -238,11 +238,7 @@ CellSink GridView::sink(FlexGrid& grid) {
     // A row may still stand for a device the storage no longer has (it
     // shrank, or another station is shown): that reads as 0.
     const RowDevice* d = grid.rowDevice(row);
-    const DeviceMemory& m = memory();
-    if (!d || d->bit >= 0 || d->kind < 0 || d->kind >= kKindCount || d->word < 0 ||
-        static_cast<std::size_t>(d->word) >= m.size(d->kind))
-      return std::int16_t{0};
-    return m.words(d->kind)[static_cast<std::size_t>(d->word)];
+    return d && d->bit < 0 ? memory().heldWord(d->kind, d->word).value_or(0) : std::int16_t{0};
   };
   s.writeWord = [this](const RowDevice& d, std::int16_t value) {
     if (d.bit < 0) memory().write(d.kind, d.word, value);
@@ -320,10 +316,9 @@ std::optional<QString> GridView::liveText(const FlexGrid& grid, const RowDevice&
   const ColumnMode mode = grid.columnMode(col);
   if (mode != ColumnMode::Dec && mode != ColumnMode::Hex && mode != ColumnMode::Ascii && mode != ColumnMode::Bit)
     return std::nullopt;
-  const DeviceMemory& m = memory();
-  if (row.kind < 0 || row.kind >= kKindCount || row.word < 0 || static_cast<std::size_t>(row.word) >= m.size(row.kind))
-    return QString();
-  const std::int16_t word = m.words(row.kind)[static_cast<std::size_t>(row.word)];
+  const std::optional<std::int16_t> held = memory().heldWord(row.kind, row.word);
+  if (!held) return QString();
+  const std::int16_t word = *held;
   if (mode != ColumnMode::Bit) return fncWordText(word, mode);
   const int bit = row.bit >= 0 ? row.bit : bitRows::bitOf(col);
   if (bit < 0 || bit > 15) return QString();
