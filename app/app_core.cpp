@@ -1,6 +1,8 @@
 #include "app/app_core.h"
 #include "core/translate.h"
 
+#include <QCoreApplication>
+
 namespace omb {
 
 namespace {
@@ -20,11 +22,11 @@ AppCore::AppCore(Presenter& presenter_, const Clock& clock_, std::string program
       settingsFile(std::move(programFolder), state, settings, presenter_),
       port(comMap),
       line(port, tcp, comMap),
-      paced(line, scheduler, clock_),
+      paced(line, lineScheduler, clock_),
       log(link, clock_, presenter_, errorLog),
       linkContext{state, link, lists, clock_, log, [this] { listsChanged(stations.first()); }},
       stations(linkContext),
-      engine(linkContext, scheduler, paced),
+      engine(linkContext, lineScheduler, paced),
       pc(line, line, engine, link, log, presenter_, errorLog, clock_),
       generators(state.memory),
       script(scheduler, clock_) {
@@ -43,7 +45,7 @@ AppCore::AppCore(Presenter& presenter_, const Clock& clock_, std::string program
   engine.onQuestion = [this](const Question& q) {
     engine.answer(presenter.message(q.text, q.title, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes);
   };
-  engine.closeRequested = [this] { pc.cmdPClose_Click(); };
+  engine.closeRequested = [this] { hop::toWindow([this] { pc.cmdPClose_Click(); }); };
   engine.faults = &faults;
   engine.stats = &stats;
   engine.route = [this](std::string_view frame) { return stations.route(frame); };
@@ -53,9 +55,16 @@ AppCore::AppCore(Presenter& presenter_, const Clock& clock_, std::string program
   watchMemory([this](const std::string& number, const ChangeNotice& n) {
     if (DeviceMemory* m = memoryOf(number)) script.memoryChanged(*m, n);
   });
+  // On the line's own thread the reply has left when the windows hear of
+  // it; a running script's handlers still run before the next frame is
+  // answered, as they would on one thread, so the line waits for them.
   engine.onReplied = [this] {
-    script.lineReplied();
-    if (lineReplied) lineReplied();
+    auto replied = [this] {
+      script.lineReplied();
+      if (lineReplied) lineReplied();
+    };
+    if (script.running()) hop::runOnWindow(replied);
+    else hop::toWindow(replied);
   };
   // A TCP client that shut its sending side is answered before it is let
   // go: the line asks whether anything is still being answered, and hears
@@ -129,7 +138,32 @@ void AppCore::memoryChanged(const std::string& number, const ChangeNotice& n) {
 }
 
 void AppCore::listsChanged(const std::string& number) {
-  if (subDspRenew && number == stations.shown()) subDspRenew("UniUsr", "DATA");
+  hop::toWindow([this, number] {
+    if (subDspRenew && number == stations.shown()) subDspRenew("UniUsr", "DATA");
+  });
+}
+
+void AppCore::answerOnOwnThread() {
+  if (lineThread_) return;
+  StateLock::switchOn(true);
+  lineThread_ = std::make_unique<LineThread>();
+  port.moveToThread(lineThread_->thread());
+  tcp.moveToThread(lineThread_->thread());
+}
+
+AppCore::~AppCore() {
+  if (!lineThread_) return;
+  // The line's timers and notifiers end on the line's thread.
+  hop::runOnLine([this] {
+    engine.abort();
+    paced.discardOutput();
+    if (line.isOpen()) line.close();
+    lineScheduler.cancelAll();
+    port.moveToThread(QCoreApplication::instance()->thread());
+    tcp.moveToThread(QCoreApplication::instance()->thread());
+  });
+  lineThread_.reset();
+  StateLock::switchOn(false);
 }
 
 void AppCore::shownChanged() {

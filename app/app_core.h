@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "script/script_host.h"
 #include "serial/com_ports.h"
 #include "serial/line_switch.h"
+#include "serial/line_thread.h"
 #include "serial/tcp_transport.h"
 #include "serial/port_controller.h"
 #include "serial/qt_scheduler.h"
@@ -40,6 +42,7 @@ class AppCore {
   // folders go when the settings file leaves their place empty (the
   // program folder too when not given; see store/program_folders.h).
   AppCore(Presenter& presenter, const Clock& clock, std::string programFolder, std::string dataFolder = {});
+  ~AppCore();
   AppCore(const AppCore&) = delete;
   AppCore& operator=(const AppCore&) = delete;
 
@@ -97,7 +100,10 @@ class AppCore {
   TcpTransport tcp;
   // The line served: the serial port or a TCP line, by the port's target.
   LineSwitch line;
+  // The window thread's timers (generators, the script) and the line's
+  // (the engine's silences and waits, paced replies).
   QtScheduler scheduler;
+  QtScheduler lineScheduler;
   // Replies paced to the line speed on a virtual or TCP line, when
   // `pacing` is on.
   PacedTransport paced;
@@ -110,6 +116,13 @@ class AppCore {
   LinkStats stats;
   LinkEngine engine;
   PortController pc;
+
+  // The window program answers the line on a thread of its own from now
+  // on (core/line_threads.h): its port, the engine and their timers live
+  // there.  Call once, while the port is closed, in a program whose
+  // application takes the state lock (app/application.h).
+  void answerOnOwnThread();
+  bool answersOnOwnThread() const { return lineThread_ != nullptr; }
 
   // Values that move by themselves, on the device memory in front; their
   // timer follows the earliest step due.
@@ -156,6 +169,7 @@ class AppCore {
   void listsChanged(const std::string& number);
   void shownChanged();
   Scheduler::TimerId generatorTimer_ = 0;
+  std::unique_ptr<LineThread> lineThread_;
   std::vector<std::pair<int, std::function<void()>>> settingsWatchers_;
   std::vector<std::pair<int, std::function<void(const std::string&, const ChangeNotice&)>>> memoryWatchers_;
   int nextWatcher_ = 0;

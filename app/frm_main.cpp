@@ -1,9 +1,12 @@
 #include "app/frm_main.h"
 
+#include <QPointer>
+
 #include "app/frm_faults.h"
 #include "app/frm_generators.h"
 #include "app/frm_script.h"
 #include "app/frm_trend.h"
+#include "core/line_threads.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -29,6 +32,7 @@
 #include "app/help_viewer.h"
 #include "store/program_folders.h"
 #include "link/framing.h"
+#include "core/line_threads.h"
 #include "core/translate.h"
 
 namespace omb {
@@ -732,7 +736,12 @@ void FrmMain::connectModels() {
     if (!core_.engine.busy()) flushScreen();
     else if (lastFlush_.elapsed() < kScreenLongestMs) screenTimer_->start(kLineRestPollMs);
   });
-  core_.engine.onQuiet = [this] { flushScreenWhenDue(); };
+  core_.engine.onQuiet = [this, self = QPointer<FrmMain>(this)] {
+    if (!hop::onLineThread()) flushScreenWhenDue();
+    else hop::toWindow([self] {
+      if (self) self->flushScreenWhenDue();
+    });
+  };
   lastFlush_.start();
 }
 
@@ -1088,6 +1097,8 @@ void FrmMain::applyLogChanges(const std::vector<PendingLog>& changes) {
       case LogChange::Kind::Text:
         break;
     }
+    // The box's text is the window's own: the line may go on meanwhile.
+    const StateReleased released;
     if (cursor.isNull()) {
       cursor = QTextCursor(txtCommLog_->document());
       cursor.beginEditBlock();
@@ -1103,6 +1114,7 @@ void FrmMain::applyLogChanges(const std::vector<PendingLog>& changes) {
     }
     wrote = true;
   }
+  const StateReleased released;
   endEdit();
   if (!wrote) return;
   txtCommLog_->moveCursor(QTextCursor::End);
@@ -1213,8 +1225,10 @@ void FrmMain::Form_QueryUnload() {
     trap.section(1);
     const std::string portNo = core_.pc.panelPortNo;
     if (core_.line.isOpen()) {
-      core_.engine.abort();
-      core_.line.close();
+      hop::runOnLine([this] {
+        core_.engine.abort();
+        core_.line.close();
+      });
       core_.pc.G_PortOpen = false;
     }
     trap.section(2);

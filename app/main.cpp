@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/app_core.h"
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/compose.h"
 #include "app/control_channel.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
 
   // Qt is given the program name only: the one argument left is a project.
   int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  omb::Application app(qtArgc, argv);
   omb::setUpFonts();
   omb::QtPresenter presenter;
   omb::SystemClock clock;
@@ -85,17 +86,24 @@ int main(int argc, char** argv) {
   // Qt's own dialogs and menus in the language of the rest of the window.
   omb::applyLanguage(core.settingsFile.fileName());
   if (!core.startUp()) return 1;
+  // Nothing the windows do delays a reply: the line is answered on a
+  // thread of its own.
+  core.answerOnOwnThread();
 
   omb::FrmMain w(core);
   omb::ViewManager views(omb::viewHostOf(core), &w);
   omb::ProjectCommands project(core);
-  omb::composeWindow(core, w, views, project);
-  presenter.setParent(&w);
-  presenter.setHelp([&w](int topic) { w.help().showTopic(topic); });
-  w.Form_Load();
-  w.show();
-  // A project named on the command line opens as if chosen from the File
-  // menu (a file it cannot read says why, and the window stays).
-  if (!command.project.empty()) project.open(std::filesystem::absolute(command.project).string());
+  {
+    // Outside the event loop the window thread takes the state lock itself.
+    omb::StateHold hold;
+    omb::composeWindow(core, w, views, project);
+    presenter.setParent(&w);
+    presenter.setHelp([&w](int topic) { w.help().showTopic(topic); });
+    w.Form_Load();
+    w.show();
+    // A project named on the command line opens as if chosen from the File
+    // menu (a file it cannot read says why, and the window stays).
+    if (!command.project.empty()) project.open(std::filesystem::absolute(command.project).string());
+  }
   return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "app/qt_presenter.h"
+#include "core/line_threads.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -95,6 +96,13 @@ std::unique_ptr<QMessageBox> QtPresenter::buildBox(const std::string& text, cons
 
 MsgAnswer QtPresenter::message(const std::string& text, const std::string& title, MsgIcon icon,
                                MsgButtons buttons) {
+  // Asked on the line thread (a question of the protocol, a report), the
+  // box opens on the window thread and the line waits for its answer.
+  if (hop::onLineThread()) {
+    MsgAnswer answer = MsgAnswer::Ok;
+    hop::runOnWindow([&] { answer = message(text, title, icon, buttons); });
+    return answer;
+  }
   const Over over(*this);
   const auto box = buildBox(text, title, icon, buttons, over.window());
   switch (box->exec()) {
@@ -106,6 +114,10 @@ MsgAnswer QtPresenter::message(const std::string& text, const std::string& title
 }
 
 void QtPresenter::messageWithHelp(const std::string& text, const std::string& title, MsgIcon icon, int helpTopic) {
+  if (hop::onLineThread()) {
+    hop::runOnWindow([&] { messageWithHelp(text, title, icon, helpTopic); });
+    return;
+  }
   const Over over(*this);
   const auto box = buildBox(text, title, icon == MsgIcon::Critical ? icon : MsgIcon::Exclamation, MsgButtons::Ok, over.window());
   box->setStandardButtons(QMessageBox::Ok | QMessageBox::Help);
@@ -132,7 +144,9 @@ std::optional<std::string> QtPresenter::inputBox(const std::string& prompt, cons
   return dialog.textValue().toStdString();
 }
 
-void QtPresenter::beep() { QApplication::beep(); }
+void QtPresenter::beep() {
+  hop::toWindow([] { QApplication::beep(); });
+}
 
 
 std::string QtPresenter::dlgInput(const std::string& caption, const std::string& prompt, const std::string& preset) {

@@ -3,7 +3,7 @@
 // whole reply.  A reply cannot come before the line has been silent for one
 // wait after the request, so the floor is measured in the same run with a
 // minimal responder that does nothing else: it reads, and answers with a
-// fixed reply once one wait of silence has passed.  Five runs:
+// fixed reply once one wait of silence has passed.  The runs:
 //   Minimal   the floor;
 //   Serve     `ombrisal --serve` as a separate process, traffic log on;
 //   ServeTcp  the same over TCP on the loopback address: the line should
@@ -14,17 +14,24 @@
 //   Window    the main window in this process with every device view open;
 //   ServeWrites, WindowWrites  the serve mode and the window with every
 //             single view open while the PC program writes 64 words every
-//             20 ms (the window's vs_serve and its main thread's cpu_pct);
+//             20 ms (the window's vs_serve and the process's cpu_pct, the
+//             window's thread and the line's together);
 //   WindowSixteenWithGenerators  sixteen windows open, 200 generators
 //             stepping every 10 ms on what they show, the PC polling;
 //   WindowOpeningLargeWindows  the PC polling while 32767-row windows open;
+//   ServeBesideBusyProcess  the serve mode while another process computes
+//             5 ms every 100 ms: the machine's own part of a slow reply;
 //   ServeScript  the serve mode with a script of 1000 handlers on D0-D999:
 //             the PC program polling as for Serve (vs_serve), and writing 64
 //             of those words with new values every 20 ms, so that 64
 //             handlers run after each reply, against the same program and
 //             load without the script (writes_vs_plain).
-// Each reports its median and 99th percentile in milliseconds and, for all
-// but the floor, their ratios to it.
+// Each reports its median, 99th percentile and slowest reply in
+// milliseconds and, for all but the floor, their ratios to it.  The window
+// runs also report the program's own part of a reply (line_median_ms,
+// line_max_ms: from the request's last byte read to the reply written) and
+// the longest the line's thread waited for the window's
+// (line_waited_max_ms).
 //   OMBRISAL_LATENCY_REQUESTS sets the requests per run (default 500).
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -34,6 +41,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <QApplication>
@@ -52,6 +61,7 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "core/line_threads.h"
 #include "core/generators.h"
 #include "e2e/serve_process.h"
 #include "qt_bench_main.h"
@@ -172,10 +182,10 @@ constexpr int kWriteEveryMs = 20;
 // The writes' exchanges: fewer, since each waits 20 ms after its reply.
 int writeRequests() { return std::max(20, requests() / 2); }
 
-// CPU time of this process's main thread (the one with the windows), in
+// CPU time of this process (the windows' thread and the line's), in
 // milliseconds.
-double mainThreadCpuMs() {
-  const std::string path = "/proc/self/task/" + std::to_string(::getpid()) + "/stat";
+double processCpuMs() {
+  const std::string path = "/proc/self/stat";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return 0;
   char buf[1024] = {};
@@ -271,6 +281,8 @@ void report(benchmark::State& state, const Figures& f, bool ratios) {
   }
   state.counters["median_ms"] = f.median;
   state.counters["p99_ms"] = f.p99;
+  state.counters["max_ms"] = f.max;
+  state.counters["max_vs_median"] = f.max / f.median;
   if (!ratios) return;
   const Figures floor = minimal();
   if (!floor.ok) return;
@@ -313,6 +325,38 @@ void BM_Serve(benchmark::State& state) {
   report(state, f, true);
 }
 BENCHMARK(BM_Serve)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The serve mode, no window anywhere, while another process computes for
+// 5 ms every 100 ms (what opening a 32767-row window costs a core): its
+// max_ms is the part of a slow reply that belongs to the machine (its
+// scheduler and the virtual port's kernel work), which no arrangement of
+// this program's threads removes.  The window runs are read against it.
+void BM_ServeBesideBusyProcess(benchmark::State& state) {
+  Figures f;
+  for (auto _ : state) {
+    const pid_t busy = ::fork();
+    if (busy == 0) {
+      for (;;) {
+        const auto from = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(5)) {
+        }
+        ::usleep(95000);
+      }
+    }
+    const std::string path = tempPath("busy-neighbour");
+    {
+      omb::test::ServeProcess serve({"--serve", "pty:" + path, "--no-sum", "--wait", std::to_string(kWaitMs)});
+      if (serve.waitForOutput("serving on")) f = exchange(path, requests(), [&] { serve.drain(); });
+      serve.stop();
+    }
+    if (busy > 0) {
+      ::kill(busy, SIGKILL);
+      ::waitpid(busy, nullptr, 0);
+    }
+  }
+  report(state, f, false);
+}
+BENCHMARK(BM_ServeBesideBusyProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same program with 200 value generators stepping every 10 ms on
 // devices the PC program does not read (vs_serve: its median's ratio to
@@ -496,6 +540,7 @@ void runWindow(benchmark::State& state, Figures& f, Open open, Load load) {
       main.show();
       open(core, views);
       core.link.config.sum = omb::CheckState::Unchecked;  // as the other runs: no sum check
+      core.answerOnOwnThread();
       omb::PortController& pc = core.pc;
       pc.mnuCommPortNo = {omb::PortMenuEntry{"COM 1", "1", true}};
       pc.hscWait = kWaitMs;
@@ -506,7 +551,9 @@ void runWindow(benchmark::State& state, Figures& f, Open open, Load load) {
         return;
       }
       QApplication::processEvents();
-      const double cpu0 = mainThreadCpuMs();
+      core.stats.reset();
+      omb::StateLock::resetLongestLineWait();
+      const double cpu0 = processCpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       std::thread client([&] {
         f = load(folder + "/com");
@@ -515,7 +562,14 @@ void runWindow(benchmark::State& state, Figures& f, Open open, Load load) {
       QApplication::exec();
       client.join();
       const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      state.counters["cpu_pct"] = wall > 0 ? 100.0 * (mainThreadCpuMs() - cpu0) / wall : 0;
+      state.counters["cpu_pct"] = wall > 0 ? 100.0 * (processCpuMs() - cpu0) / wall : 0;
+      // The program's own part of a reply, from the request's last byte
+      // read to the reply written, and the longest the line waited for
+      // the window's thread: what the windows could have delayed.
+      const omb::LatencySummary line = core.stats.latency();
+      state.counters["line_median_ms"] = line.medianMs;
+      state.counters["line_max_ms"] = line.maxMs;
+      state.counters["line_waited_max_ms"] = static_cast<double>(omb::StateLock::longestLineWaitUs()) / 1000.0;
       pc.cmdPClose_Click();
     }
     std::filesystem::remove_all(folder);
@@ -575,10 +629,6 @@ void BM_WindowOpeningLargeWindows(benchmark::State& state) {
     timer->start(100);
   }, [](const std::string& path) { return exchange(path, requests()); });
   report(state, f, false);
-  if (f.ok) {
-    state.counters["max_ms"] = f.max;
-    state.counters["max_vs_median"] = f.max / f.median;
-  }
 }
 BENCHMARK(BM_WindowOpeningLargeWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

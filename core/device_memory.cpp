@@ -1,4 +1,5 @@
 #include "core/device_memory.h"
+#include "core/line_threads.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,6 +124,16 @@ void DeviceMemory::publish(std::string_view device, const void* source) {
   // write lands in a fresh one.
   ChangeSet set;
   std::swap(set, pending_);
+  // The subscribers are the windows' and their followers': a set the line
+  // thread published reaches them on the window thread, in order.
+  if (hop::onLineThread()) {
+    hop::toWindow([this, set = std::move(set), device = std::string(device), source] { tell(set, device, source); });
+    return;
+  }
+  tell(set, device, source);
+}
+
+void DeviceMemory::tell(const ChangeSet& set, std::string_view device, const void* source) {
   const ChangeNotice notice{set, device, source};
   // By index: a subscriber may subscribe or unsubscribe while it runs.
   for (std::size_t i = 0; i < subscribers_.size(); ++i) {

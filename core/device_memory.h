@@ -128,7 +128,8 @@ class DeviceMemory {
   SubscriptionId subscribe(Subscriber subscriber);
   void unsubscribe(SubscriptionId id);
   // Hands the open change set to every subscriber, in the order they
-  // subscribed, and starts a new one.  A request or action that wrote
+  // subscribed, and starts a new one.  Published on the line thread, the
+  // set reaches them on the window thread (core/line_threads.h).  A request or action that wrote
   // nothing in the end (bit data other than 0 and 1) still publishes its
   // empty set: it is announced all the same.
   void publish(std::string_view device, const void* source = nullptr);
@@ -186,6 +187,7 @@ class DeviceMemory {
  private:
   std::vector<std::int16_t>& mutableWords(int kind) { return words_.at(static_cast<std::size_t>(kind)); }
   bool holds(int kind, std::int64_t index) const;
+  void tell(const ChangeSet& set, std::string_view device, const void* source);
   std::size_t checkedIndex(int kind, std::int64_t index) const;
 
   ErrorSink& errors_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_threads.h"
 #include "link/framing.h"
 #include "link/link_config.h"
 
@@ -31,11 +32,16 @@ struct LinkSettings {
   std::string lblSnd;     // last positive reply or line-error reply
   std::string lblComErr;  // last line error
 
-  // Called when one of the last-frame labels changed, so a window can show it.
+  // Called when one of the last-frame labels changed, so a window can show
+  // it (on the window thread: set on the line thread, it is queued there).
   std::function<void()> labelsChanged;
   void setLabel(std::string& label, std::string_view text) {
     label.assign(text);  // reuses the label's storage: set on every request
-    if (labelsChanged) labelsChanged();
+    if (!labelsChanged) return;
+    if (!hop::onLineThread()) labelsChanged();
+    else hop::toWindow([this] {
+      if (labelsChanged) labelsChanged();
+    });
   }
 
   const Framing& framing() const { return subSet_Framing(config.format); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/line_threads.h"
 #include "core/numeric.h"
 #include "core/translate.h"
 
@@ -21,7 +22,12 @@ PortController::PortController(Transport& port, SerialLine& line, LinkEngine& en
       errors_(errors),
       clock_(clock) {
   port_.onReceived = [this](std::string_view bytes) { engine_.feed(bytes); };
-  port_.onLineEvent = [this](LineEvent e) { comm_OnComm(e); };
+  // A device that went away closes the port and tells the user: the
+  // window thread's work.
+  port_.onLineEvent = [this](LineEvent e) {
+    if (e == LineEvent::DeviceLost) hop::toWindow([this] { comm_OnComm(LineEvent::DeviceLost); });
+    else comm_OnComm(e);
+  };
   // Line events wait until the burst being handled is over, as they would
   // behind a receive handler that holds the event loop.
   engine_.onIdle = [this] {
@@ -113,11 +119,11 @@ void PortController::probe() {
   for (int n = 1; n <= 16; ++n) {
     try {
       line_.setCommPort(n);
-      port_.open();
+      openPort();
     } catch (const RuntimeError&) {
       continue;  // absent or busy
     }
-    port_.close();
+    closePort();
     if (found == mnuCommPortNo.size()) mnuCommPortNo.emplace_back();
     mnuCommPortNo[found] = {"COM " + std::to_string(n), std::to_string(n), false};
     ++found;
@@ -137,11 +143,11 @@ int PortController::fncCommPort() {
       const int n = static_cast<int>(leadingNumber(mnuCommPortNo[i].tag));
       try {
         line_.setCommPort(n);
-        port_.open();
+        openPort();
       } catch (const RuntimeError&) {
         continue;
       }
-      port_.close();
+      closePort();
       panelPortNo = std::to_string(n);
       choosePort(i);
       return n;
@@ -182,8 +188,7 @@ void PortController::cmdPOpen_Click() {
   });
   if (!prepared) return;
   try {
-    engine_.abort();  // nothing of an earlier opening is left over
-    port_.open();
+    openPort();
   } catch (const RuntimeError&) {
     presenter_.message(omb::trs("PortController", "COMポート") + std::to_string(number) + omb::trs("PortController", " がオープン出来ませんでした！"), omb::trs("PortController", "設定異常"),
                        MsgIcon::Critical, MsgButtons::Ok);
@@ -215,14 +220,33 @@ void PortController::opened() {
   if (onSettingsRefused) onSettingsRefused(message);
 }
 
+// The port and the engine belong to the line thread when it has one; the
+// window thread waits for them there.
+void PortController::openPort() {
+  hop::runOnLine([this] {
+    engine_.abort();  // nothing of an earlier opening is left over
+    deferred_.clear();
+    port_.open();
+  });
+}
+
+void PortController::closePort() {
+  hop::runOnLine([this] {
+    engine_.abort();
+    deferred_.clear();
+    port_.close();
+  });
+  // Nothing the line queued for the window stays behind a closed port.
+  hop::drainWindow();
+}
+
 bool PortController::reopen() {
   if (port_.isOpen()) return true;
   if (openedNumber_ <= 0) return false;
   try {
     line_.setCommPort(openedNumber_);
     line_.setLineConfig(lineConfig());
-    engine_.abort();
-    port_.open();
+    openPort();
   } catch (const RuntimeError&) {
     return false;
   }
@@ -235,10 +259,8 @@ void PortController::cmdPClose_Click() {
     presenter_.message(omb::trs("PortController", "ポートが開いていません！"), omb::trs("PortController", "未オープン"), MsgIcon::Exclamation, MsgButtons::Ok);
     return;
   }
-  engine_.abort();
-  deferred_.clear();
   try {
-    port_.close();
+    closePort();
   } catch (const RuntimeError&) {
     presenter_.message(omb::trs("PortController", "COMポートがクローズ出来ませんでした！"), omb::trs("PortController", "未オープン"), MsgIcon::Critical, MsgButtons::Ok);
     return;

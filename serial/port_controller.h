@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/error.h"
+#include "core/line_threads.h"
 #include "core/presenter.h"
 #include "link/link_engine.h"
 #include "link/link_settings.h"
@@ -98,8 +99,15 @@ class PortController {
   void deviceLost();
   void opened();
   int openedNumber_ = 0;
+  void openPort();
+  void closePort();
+  // The window shows the change (on its thread: queued from the line's).
   void notify() {
-    if (changed) changed();
+    if (!changed) return;
+    if (!hop::onLineThread()) changed();
+    else hop::toWindow([this] {
+      if (changed) changed();
+    });
   }
 
   std::vector<LineEvent> deferred_;  // line events that came in during a burst

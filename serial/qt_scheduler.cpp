@@ -2,8 +2,11 @@
 
 namespace omb {
 
-QtScheduler::~QtScheduler() {
+QtScheduler::~QtScheduler() { cancelAll(); }
+
+void QtScheduler::cancelAll() {
   for (auto& [id, timer] : timers_) delete timer;
+  timers_.clear();
 }
 
 Scheduler::TimerId QtScheduler::schedule(int delayMs, std::function<void()> fn) {

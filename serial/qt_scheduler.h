@@ -21,6 +21,8 @@ class QtScheduler final : public Scheduler {
 
   TimerId schedule(int delayMs, std::function<void()> fn) override;
   void cancel(TimerId id) override;
+  // Every timer waiting, gone (on the thread they run on).
+  void cancelAll();
 
  private:
   std::unordered_map<TimerId, QTimer*> timers_;

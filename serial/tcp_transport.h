@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThread>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -45,6 +46,9 @@ class TcpTransport final : public Transport {
   void setTarget(std::string target) { target_ = std::move(target); }
 
   void open() override;
+  // Its notifiers and posted work run on `thread` from the next opening
+  // (the line's own thread); only while closed.
+  void moveToThread(QThread* thread) { context_.moveToThread(thread); }
   void close() override;
   bool isOpen() const override { return listenFd_ >= 0 || fd_ >= 0; }
   void send(std::string_view bytes) override;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThread>
 #include <QSocketNotifier>
 
 #include <cstdint>
@@ -57,6 +58,9 @@ class TermiosPort final : public Transport, public SerialLine {
 
   // --- Transport ---
   void open() override;
+  // Its notifiers and posted work run on `thread` from the next opening
+  // (the line's own thread); only while closed.
+  void moveToThread(QThread* thread) { context_.moveToThread(thread); }
   void close() override { closeAll(); }
   bool isOpen() const override { return fd_ >= 0; }
   void send(std::string_view bytes) override;

@@ -14,6 +14,7 @@
 #include "core/atomic_file.h"
 #include "core/cp932.h"
 #include "core/numeric.h"
+#include "core/line_threads.h"
 #include "link/framing.h"
 #include "core/translate.h"
 
@@ -175,7 +176,16 @@ TrafficLog::~TrafficLog() = default;
 // On-screen text
 
 void TrafficLog::notify(const LogChange& change) {
-  if (changed) changed(change);
+  if (!changed) return;
+  if (!hop::onLineThread()) {
+    changed(change);
+    return;
+  }
+  // The window follows the line's entries on its own thread, in order.
+  hop::toWindow([this, c = LogChange(change), text = std::string(change.inserted)]() mutable {
+    c.inserted = text;
+    if (changed) changed(c);
+  });
 }
 
 void TrafficLog::notifyControls() { notify({LogChange::Kind::Controls, 0, 0, {}}); }

@@ -1,4 +1,5 @@
 #include "views/grid_model.h"
+#include "core/line_threads.h"
 
 #include <QBrush>
 
@@ -256,6 +257,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int row = index.row() + 1, col = index.column();
   if (!validCell(row, col)) return {};
+  // Painting lets go of the state lock; what a cell shows is read under it.
+  const StateHold hold;
   ensureFilled(row);
   switch (role) {
     case Qt::DisplayRole: return text(row, col);
@@ -287,6 +290,7 @@ GridModel::Look GridModel::look(const QModelIndex& index) const {
   Look l;
   const int row = index.row() + 1, col = index.column();
   if (!index.isValid() || !validCell(row, col)) return l;
+  const StateHold hold;
   ensureFilled(row);
   const auto c = static_cast<std::size_t>(col);
   l.text = text(row, col);
@@ -400,3 +404,4 @@ void GridModel::refreshRows(int first, int last) {
 }
 
 }  // namespace omb
+

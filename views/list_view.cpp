@@ -9,6 +9,7 @@
 
 #include "core/cp932.h"
 #include "core/numeric.h"
+#include "core/line_threads.h"
 #include "core/user_lists.h"
 #include "ui/geometry.h"
 #include "views/cell_input.h"
@@ -437,6 +438,7 @@ FrmUni::FrmUni(ViewContext& ctx) : ListView(ctx, kUniFamily, 17000, 5300) {
 }
 
 void FrmUni::lookUpComments() {
+  const StateHold hold;  // the line registers into these lists
   MonitorComments& c = ctx_.station->monitorComments;
   const LinkLists& l = ctx_.lists();
   auto look = [this](const auto& list, auto& comments) {
@@ -451,6 +453,7 @@ void FrmUni::lookUpComments() {
 }
 
 void FrmUni::redrawAddresses() {
+  const StateHold hold;  // the line registers into these lists
   guarded(ctx_.errors, "frmUni.subDspAddress() ", [&](ErrorTrap&) {
     drawnLists_ = listsShown();
     lookUpComments();
@@ -492,6 +495,7 @@ void FrmUni::onReNew(const QString& code) {
 }
 
 std::string FrmUni::listsShown() const {
+  const StateHold hold;  // the line registers into these lists
   std::string shown;
   auto add = [&shown](const auto& list) {
     for (const LinkListEntry& e : list) shown.append(e.deviceText).append(e.code).push_back('\n');

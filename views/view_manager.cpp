@@ -1,4 +1,5 @@
 #include "views/view_manager.h"
+#include "core/line_threads.h"
 
 #include <QDateTime>
 #include <QScreen>
@@ -98,6 +99,8 @@ std::vector<int> ViewManager::slotsOf(const std::string& d) {
 void ViewManager::openSingleView(int slot) {
   guarded(host_.errors, "frmMain.subView_Open() ", [&](ErrorTrap&) {
     DeviceView* v = views_[static_cast<std::size_t>(slot)];
+    // As for the multi-screen windows: building and showing is Qt's work.
+    const StateReleased released;
     if (!v) {
       if (!factory) return;
       v = factory(ctx_, slot);
@@ -201,7 +204,9 @@ void ViewManager::subView_Dsp() {
 }
 
 void ViewManager::closeMultiViews() {
-  // Closing takes a window out of the list: walk a copy, last first.
+  // Closing takes a window out of the list: walk a copy, last first.  As
+  // opening, closing is Qt's work that the line need not wait for.
+  const StateReleased released;
   const std::vector<DeviceView*> open = multiViews;
   for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->close();
 }
@@ -225,6 +230,12 @@ void ViewManager::openMultiView(int kind) {
 }
 
 void ViewManager::showMultiView(int kind, int number) {
+  // Building and showing a window is Qt's work, milliseconds for a long
+  // one: the line may go on meanwhile.  What the window reads of device
+  // memory it reads through its model, which takes the state lock; the
+  // rest (records, comments, styles, storage sizes) only this thread
+  // changes.
+  const StateReleased released;
   DeviceView* v = multiFactory(ctx_, kind, number);
   if (!v) return;
   multiViews.push_back(v);

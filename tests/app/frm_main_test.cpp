@@ -15,11 +15,17 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <QScrollBar>
+#include <QTimer>
 
 #include "ui/geometry.h"
 #include "app/output_pump.h"
 #include "app/qt_presenter.h"
+#include "core/line_threads.h"
 #include "ui/dlg_msg.h"
 #include "core/cp932.h"
 #include "store/ini_file.h"
@@ -244,6 +250,137 @@ TEST_F(MainWindow, ServesAPcProgramFromTheWindowAndLocksTheSettingsWhileOpen) {
     for (const char* option : {"optFileType0", "optFileType1"})
       EXPECT_EQ(child<QRadioButton>(w, option)->isEnabled(), ticked) << option << (ticked ? " ticked" : " unticked");
   }
+}
+
+// The window program answers the line on a thread of its own: a PC
+// program in another thread of the test, the window's thread kept busy.
+class LineOnItsOwnThread : public MainWindow {
+ protected:
+  // Format 1 without the sum check, a 2 ms wait, the port open.
+  void open(FrmMain& w, AppCore& core) {
+    w.Form_Load();
+    w.show();
+    core.link.config.sum = CheckState::Unchecked;
+    child<QScrollBar>(w, "hscWait")->setValue(2);
+    child<QPushButton>(w, "cmdPOpen")->click();
+    ASSERT_EQ(child<QLabel>(w, "stsStatus")->text(), "Open");
+  }
+  // One exchange of the PC program: the reply and when it was complete.
+  struct Exchange {
+    std::string reply;
+    std::chrono::steady_clock::time_point at;
+  };
+  static Exchange exchange(const test::PcPort& pc, const std::string& request, std::size_t replyLength) {
+    pc.send(request);
+    Exchange e{pc.receive(replyLength, 2000), {}};
+    e.at = std::chrono::steady_clock::now();
+    return e;
+  }
+};
+
+// Opening a large window, a long paint: the window's thread works without
+// the program's state, and the line goes on answering meanwhile.  What the
+// line wrote reaches the window's side on the window's thread afterwards.
+TEST_F(LineOnItsOwnThread, TheLineAnswersWhileTheWindowDrawsAndTheWindowHearsOnItsOwnThread) {
+  auto core = start();
+  core->answerOnOwnThread();
+  {
+    FrmMain w(*core);
+    open(w, *core);
+    std::vector<std::thread::id> noticedOn;
+    const auto watch = core->state.memory.subscribe([&](const ChangeNotice&) { noticedOn.push_back(std::this_thread::get_id()); });
+    test::PcPort pc(dir.file("com1"));
+    ASSERT_TRUE(pc.ok());
+    std::vector<Exchange> got;
+    std::thread pcProgram([&] {
+      got.push_back(exchange(pc, std::string(1, ENQ) + "00FFWW0D0000011234", 5));
+      got.push_back(exchange(pc, std::string(1, ENQ) + "00FFWR0D000001", 10));
+    });
+    std::chrono::steady_clock::time_point drawnAt;
+    {
+      const StateReleased drawing;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      drawnAt = std::chrono::steady_clock::now();
+    }
+    pcProgram.join();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].reply, std::string(1, ACK) + "00FF");
+    EXPECT_EQ(got[1].reply, std::string(1, STX) + "00FF1234" + std::string(1, ETX));
+    EXPECT_LT(got[1].at, drawnAt) << "the replies waited for the window";
+    EXPECT_TRUE(noticedOn.empty());  // nothing of the windows ran on the line's thread
+    spin(100);
+    EXPECT_EQ(noticedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(core->state.memory.word(kD, 0), 0x1234);
+    const QString shown = child<QPlainTextEdit>(w, "txtCommLog")->toPlainText();
+    EXPECT_TRUE(shown.contains("00FFWW0D0000011234")) << shown.toStdString();
+    core->state.memory.unsubscribe(watch);
+    child<QPushButton>(w, "cmdPClose")->click();
+    EXPECT_EQ(child<QLabel>(w, "stsStatus")->text(), "Close");
+  }
+}
+
+// A box asks its question in an event loop of its own: the line goes on
+// while it waits for the person at the screen.
+TEST_F(LineOnItsOwnThread, TheLineAnswersWhileABoxWaitsForItsAnswer) {
+  auto core = start();
+  core->answerOnOwnThread();
+  {
+    FrmMain w(*core);
+    open(w, *core);
+    test::PcPort pc(dir.file("com1"));
+    ASSERT_TRUE(pc.ok());
+    std::chrono::steady_clock::time_point closedAt;
+    Exchange got;
+    std::thread pcProgram;
+    QTimer::singleShot(0, &w, [&] {
+      QMessageBox box(QMessageBox::Information, "Ombrisal", "…", QMessageBox::Ok, &w);
+      // Once the box is drawn and waits.
+      QTimer::singleShot(150, &box, [&] {
+        pcProgram = std::thread([&] { got = exchange(pc, std::string(1, ENQ) + "00FFWR0D000001", 10); });
+      });
+      QTimer::singleShot(500, &box, &QMessageBox::accept);
+      box.exec();
+      closedAt = std::chrono::steady_clock::now();
+    });
+    spin(700);
+    ASSERT_TRUE(pcProgram.joinable());
+    pcProgram.join();
+    EXPECT_EQ(got.reply, std::string(1, STX) + "00FF0000" + std::string(1, ETX));
+    EXPECT_LT(got.at, closedAt) << "the reply waited for the box";
+    child<QPushButton>(w, "cmdPClose")->click();
+  }
+}
+
+// Opened and closed again and again, the port's notifiers and the engine's
+// timers stay on the line's thread: Qt has nothing to say about threads.
+TEST_F(LineOnItsOwnThread, OpeningAndClosingAgainLeavesNothingOnTheWrongThread) {
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    warnings.push_back(m.toStdString());
+  });
+  auto core = start();
+  core->answerOnOwnThread();
+  {
+    FrmMain w(*core);
+    open(w, *core);
+    for (int round = 0; round < 3; ++round) {
+      test::PcPort pc(dir.file("com1"));
+      ASSERT_TRUE(pc.ok());
+      // A request left half way: the engine's silence timer is running
+      // when the port closes.
+      EXPECT_EQ(exchange(pc, std::string(1, ENQ) + "00FFWR0D000001", 10).reply,
+                std::string(1, STX) + "00FF0000" + std::string(1, ETX));
+      pc.send(std::string(1, ENQ) + "00FFWR");
+      child<QPushButton>(w, "cmdPClose")->click();
+      EXPECT_EQ(child<QLabel>(w, "stsStatus")->text(), "Close");
+      child<QPushButton>(w, "cmdPOpen")->click();
+      EXPECT_EQ(child<QLabel>(w, "stsStatus")->text(), "Open");
+    }
+  }
+  core.reset();
+  qInstallMessageHandler(before);
+  for (const std::string& m : warnings) EXPECT_EQ(m.find("thread"), std::string::npos) << m;
 }
 
 // What the log took in while the line was busy reaches the box in one go:

@@ -2,11 +2,11 @@
 // before the program's static objects are: it lives in main.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "app/application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  omb::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
