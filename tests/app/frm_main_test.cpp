@@ -351,6 +351,31 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileABoxWaitsForItsAnswer) {
   }
 }
 
+// A script's handlers run on the window's thread, and still before the
+// next frame is answered: a read right behind a write sees what the
+// handler of that write set.
+TEST_F(LineOnItsOwnThread, AScriptsHandlerRunsBeforeTheNextFrameIsAnswered) {
+  auto core = start();
+  core->answerOnOwnThread();
+  {
+    FrmMain w(*core);
+    ASSERT_FALSE(core->script.load(R"(on("D0", function (v) { set("D1", v + 1); });)", "follow.js"));
+    open(w, *core);
+    test::PcPort pc(dir.file("com1"));
+    ASSERT_TRUE(pc.ok());
+    std::string reply;
+    std::thread pcProgram([&] {
+      // Both frames in one write: the read waits only for the write's reply.
+      pc.send(std::string(1, ENQ) + "00FFWW0D0000010005" + std::string(1, ENQ) + "00FFWR0D000101");
+      reply = pc.receive(5 + 10, 2000);
+    });
+    spin(300);
+    pcProgram.join();
+    EXPECT_EQ(reply, std::string(1, ACK) + "00FF" + std::string(1, STX) + "00FF0006" + std::string(1, ETX));
+    child<QPushButton>(w, "cmdPClose")->click();
+  }
+}
+
 // Opened and closed again and again, the port's notifiers and the engine's
 // timers stay on the line's thread: Qt has nothing to say about threads.
 TEST_F(LineOnItsOwnThread, OpeningAndClosingAgainLeavesNothingOnTheWrongThread) {
