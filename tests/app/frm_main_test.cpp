@@ -256,8 +256,11 @@ TEST_F(MainWindow, ServesAPcProgramFromTheWindowAndLocksTheSettingsWhileOpen) {
 // program in another thread of the test, the window's thread kept busy.
 class LineOnItsOwnThread : public MainWindow {
  protected:
-  // Format 1 without the sum check, a 2 ms wait, the port open.
+  // Format 1 without the sum check, a 2 ms wait, the port open.  What a
+  // test does outside the event loop it does holding the state lock, as
+  // an event would.
   void open(FrmMain& w, AppCore& core) {
+    const StateHold acting;
     w.Form_Load();
     w.show();
     core.link.config.sum = CheckState::Unchecked;
@@ -309,6 +312,7 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileTheWindowDrawsAndTheWindowHearsOnI
     EXPECT_LT(got[1].at, drawnAt) << "the replies waited for the window";
     EXPECT_TRUE(noticedOn.empty());  // nothing of the windows ran on the line's thread
     spin(100);
+    const StateHold acting;
     EXPECT_EQ(noticedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
     EXPECT_EQ(core->state.memory.word(kD, 0), 0x1234);
     const QString shown = child<QPlainTextEdit>(w, "txtCommLog")->toPlainText();
@@ -347,6 +351,7 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileABoxWaitsForItsAnswer) {
     pcProgram.join();
     EXPECT_EQ(got.reply, std::string(1, STX) + "00FF0000" + std::string(1, ETX));
     EXPECT_LT(got.at, closedAt) << "the reply waited for the box";
+    const StateHold acting;
     child<QPushButton>(w, "cmdPClose")->click();
   }
 }
@@ -359,7 +364,7 @@ TEST_F(LineOnItsOwnThread, AScriptsHandlerRunsBeforeTheNextFrameIsAnswered) {
   core->answerOnOwnThread();
   {
     FrmMain w(*core);
-    ASSERT_FALSE(core->script.load(R"(on("D0", function (v) { set("D1", v + 1); });)", "follow.js"));
+    ASSERT_FALSE(core->script.load(R"(on("D0", function (v) { set("D1", v + 1); });)", "follow.js").has_value());
     open(w, *core);
     test::PcPort pc(dir.file("com1"));
     ASSERT_TRUE(pc.ok());
@@ -372,6 +377,7 @@ TEST_F(LineOnItsOwnThread, AScriptsHandlerRunsBeforeTheNextFrameIsAnswered) {
     spin(300);
     pcProgram.join();
     EXPECT_EQ(reply, std::string(1, ACK) + "00FF" + std::string(1, STX) + "00FF0006" + std::string(1, ETX));
+    const StateHold acting;
     child<QPushButton>(w, "cmdPClose")->click();
   }
 }
@@ -397,6 +403,7 @@ TEST_F(LineOnItsOwnThread, OpeningAndClosingAgainLeavesNothingOnTheWrongThread) 
       EXPECT_EQ(exchange(pc, std::string(1, ENQ) + "00FFWR0D000001", 10).reply,
                 std::string(1, STX) + "00FF0000" + std::string(1, ETX));
       pc.send(std::string(1, ENQ) + "00FFWR");
+      const StateHold acting;
       child<QPushButton>(w, "cmdPClose")->click();
       EXPECT_EQ(child<QLabel>(w, "stsStatus")->text(), "Close");
       child<QPushButton>(w, "cmdPOpen")->click();
