@@ -55,10 +55,13 @@ bool Application::drawsOnly(int type) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   if (!StateLock::isOn()) return QApplication::notify(receiver, event);
-  if (QThread::currentThread() != thread()) {
+  if (hop::onLineThread()) {
     const StateHold hold;
     return QApplication::notify(receiver, event);
   }
+  // Qt's own threads (D-Bus, thread pools) never touch the program's
+  // state, and the window thread may wait for them while it holds it.
+  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   takeBackAfterWaiting();
   if (drawsOnly(event->type())) {
     const StateReleased released;

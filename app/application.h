@@ -1,10 +1,10 @@
 // The program's QApplication: it takes the state lock (core/line_threads.h)
-// around every event it dispatches, on the window thread and on the line
-// thread, so the program's code always runs under it, and lets it go on the
-// window thread for the events that only draw and lay out (a grid's
-// paint takes it per cell it reads) and while an event loop waits, a
-// dialog's among them.  Until the line runs on its own thread the lock is
-// off and this is a plain QApplication.
+// around every event it dispatches on the window thread and on the line
+// thread (not on Qt's own threads), so the program's code always runs under
+// it.  The window thread lets it go for the events that only draw and lay
+// out (a grid's paint takes it per cell it reads) and while an event loop
+// waits, a dialog's among them.  Until the line runs on its own thread the
+// lock is off and this is a plain QApplication.
 #pragma once
 
 #include <QApplication>
