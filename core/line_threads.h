@@ -6,8 +6,9 @@
 //   - the state lock: whichever thread runs the program's code holds it.
 //     The application takes it around every event it dispatches, on both
 //     threads (app/application.h), and the window thread lets it go for
-//     work that only draws (painting, layout) and while it waits for
-//     events, so the line gets it within microseconds;
+//     work that only draws (painting, layout, building, showing and
+//     closing a device window) and while it waits for events, so the line
+//     gets it within a fraction of a millisecond;
 //   - the line never calls into the windows: what its work tells others
 //     (change sets, log entries, labels, lists, port states) is queued to
 //     the window thread in the order it happened (toWindow), and a

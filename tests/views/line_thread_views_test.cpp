@@ -67,7 +67,7 @@ TEST(LineOnItsOwnThreadViews, ThePcProgramIsAnsweredRightWhileLargeWindowsOpenAn
     ASSERT_TRUE(pc.ok());
 
     // The window's work, on its own thread's timers.
-    int round = 0;
+    std::atomic<int> round{0};
     QTimer busy;
     QObject::connect(&busy, &QTimer::timeout, [&] {
       views.mnuAllClr();
@@ -77,11 +77,13 @@ TEST(LineOnItsOwnThreadViews, ThePcProgramIsAnsweredRightWhileLargeWindowsOpenAn
     });
     busy.start(20);
 
-    constexpr int kWrites = 60;
+    // At least 60 writes, and on until the windows have come and gone a
+    // few times (a slow machine opens them more slowly).
+    constexpr int kWrites = 60, kRounds = 5, kMostWrites = 3000;
     std::atomic<int> wrong{0}, answered{0};
     std::atomic<bool> finished{false};
     std::thread pcProgram([&] {
-      for (int i = 1; i <= kWrites; ++i) {
+      for (int i = 1; i <= kMostWrites && (i <= kWrites || round < kRounds); ++i) {
         pc.send(std::string(1, ENQ) + "00FFWW0D000001" + hex4(i));
         if (pc.receive(5, 2000) != std::string(1, ACK) + "00FF") ++wrong;
         pc.send(std::string(1, ENQ) + "00FFWR0D000001");
@@ -93,9 +95,10 @@ TEST(LineOnItsOwnThreadViews, ThePcProgramIsAnsweredRightWhileLargeWindowsOpenAn
     spinUntil([&] { return finished.load(); }, 20000);
     pcProgram.join();
     busy.stop();
-    EXPECT_EQ(answered.load(), kWrites);
+    const int writes = answered.load();
+    EXPECT_GE(writes, kWrites);
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_GT(round, 3) << "the windows opened and closed while the PC program wrote";
+    EXPECT_GE(round.load(), kRounds) << "the windows opened and closed while the PC program wrote";
 
     // What the line wrote reaches the window open now.
     spinUntil([] { return false; }, 100);
@@ -104,7 +107,7 @@ TEST(LineOnItsOwnThreadViews, ThePcProgramIsAnsweredRightWhileLargeWindowsOpenAn
     auto* grid = views.multiViews[0]->findChild<FlexGrid*>();
     ASSERT_NE(grid, nullptr);
     const QString shown = grid->model()->index(0, 1).data().toString();
-    EXPECT_EQ(shown, QString::number(kWrites));
+    EXPECT_EQ(shown, QString::number(writes));
     views.mnuAllClr();
     core.pc.cmdPClose_Click();
   }
