@@ -287,6 +287,7 @@ void FlexGrid::setRows(int rows) {
   ++quiet_;
   model_->resize(rows - 1, columnCount());
   marked_.clear();
+  forgetShown();
   --quiet_;
   initialCurrent();
 }
@@ -296,6 +297,7 @@ void FlexGrid::setCols(int cols) {
   ++quiet_;
   model_->resize(rowCount(), cols);
   colTwips_.resize(static_cast<std::size_t>(cols), -1);
+  forgetShown();
   --quiet_;
   initialCurrent();
 }
@@ -319,7 +321,10 @@ void FlexGrid::setStyleSlot(int col, int slot) { model_->setStyleSlot(col, slot)
 int FlexGrid::styleSlot(int col) const { return model_->styleSlot(col); }
 void FlexGrid::setRowDevice(int row, std::optional<RowDevice> device) { model_->setRowDevice(row, std::move(device)); }
 const RowDevice* FlexGrid::rowDevice(int row) const { return model_->rowDevice(row); }
-void FlexGrid::clearTexts() { model_->clear(); }
+void FlexGrid::clearTexts() {
+  model_->clear();
+  forgetShown();
+}
 
 // ---------------------------------------------------------------- changes
 
@@ -352,8 +357,54 @@ bool FlexGrid::markChanged(const ChangeSet& changes) {
 
 void FlexGrid::flushMarked() {
   if (marked_.empty()) return;
-  model_->refreshRows(marked_.front(), marked_.back());
+  if (!model_->hasLiveText()) {
+    model_->refreshRows(marked_.front(), marked_.back());
+    marked_.clear();
+    return;
+  }
+  // Each row's runs of adjacent value cells that would look different;
+  // adjacent rows with the same runs are announced together.
+  using Runs = std::vector<std::pair<int, int>>;
+  Runs runs, open;
+  int top = 0, bottom = -1;
+  const auto announce = [&] {
+    for (const auto& [left, right] : open) model_->refreshCells(top, left, bottom, right);
+  };
+  for (const int row : marked_) {
+    runs.clear();
+    for (int c = 1; c < columnCount(); ++c) {
+      if (!model_->valueColumn(c) || shownAsIs(row, c)) continue;
+      if (!runs.empty() && runs.back().second == c - 1) runs.back().second = c;
+      else runs.emplace_back(c, c);
+    }
+    if (runs.empty()) continue;
+    if (bottom >= top && row == bottom + 1 && runs == open) {
+      bottom = row;
+      continue;
+    }
+    announce();
+    open.swap(runs);
+    top = bottom = row;
+  }
+  announce();
   marked_.clear();
+}
+
+QRect FlexGrid::cellPlace(int row, int col) const {
+  return {columnViewportPosition(col), rowViewportPosition(row - 1), columnWidth(col), rowHeight(row - 1)};
+}
+
+bool FlexGrid::shownAsIs(int row, int col) const {
+  if (row < shownFirst_ || col < 0 || col >= shownCols_ || shownCols_ != columnCount()) return false;
+  const auto i = static_cast<std::size_t>(row - shownFirst_) * static_cast<std::size_t>(shownCols_) + static_cast<std::size_t>(col);
+  if (i >= shown_.size()) return false;
+  const Shown& s = shown_[i];
+  return s.known && s.rect == cellPlace(row, col) && s.text == model_->text(row, col);
+}
+
+void FlexGrid::forgetShown() {
+  shown_.clear();
+  shownFirst_ = shownCols_ = 0;
 }
 
 // ---------------------------------------------------------------- selection
@@ -630,8 +681,18 @@ void FlexGrid::changeEvent(QEvent* event) {
 void FlexGrid::paintEvent(QPaintEvent* event) {
   const auto* cellPainter = dynamic_cast<const CellPainter*>(itemDelegate());
   if (!cellPainter || rowCount() < 1 || columnCount() < 1) {
+    forgetShown();
     QTableView::paintEvent(event);
     return;
+  }
+  // What the value cells of the rows on the screen are painted with.
+  const auto [shownFirst, shownLast] = visibleRows();
+  const std::size_t shownCells =
+      shownLast >= shownFirst ? static_cast<std::size_t>(shownLast - shownFirst + 1) * static_cast<std::size_t>(columnCount()) : 0;
+  if (shownFirst != shownFirst_ || columnCount() != shownCols_ || shown_.size() != shownCells) {
+    shown_.assign(shownCells, Shown{});
+    shownFirst_ = shownFirst;
+    shownCols_ = columnCount();
   }
   QStyleOptionViewItem opt;
   initViewItemOption(&opt);
@@ -641,6 +702,7 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
   const QItemSelection selection = selectionModel()->selection();
   QPainter p(viewport());
   std::vector<int> lefts, rights, tops, bottoms, cols;
+  std::vector<char> values;  // by entry of cols: a value column
   for (const QRect& area : event->region()) {
     const int r0 = rowAt(area.top());
     const int c0 = columnAt(area.left());
@@ -649,10 +711,11 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
     int c1 = columnAt(area.right());
     if (r1 < 0) r1 = rowCount() - 1;
     if (c1 < 0) c1 = columnCount() - 1;
-    cols.clear(), lefts.clear(), rights.clear(), tops.clear(), bottoms.clear();
+    cols.clear(), values.clear(), lefts.clear(), rights.clear(), tops.clear(), bottoms.clear();
     for (int c = c0; c <= c1; ++c) {
       if (isColumnHidden(c)) continue;
       cols.push_back(c);
+      values.push_back(model_->valueColumn(c));
       lefts.push_back(columnViewportPosition(c));
       rights.push_back(lefts.back() + columnWidth(c) - 1);
     }
@@ -672,7 +735,17 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
         opt.state = plain;
         if (selection.contains(index)) opt.state |= QStyle::State_Selected;
         if (focus && index == current) opt.state |= QStyle::State_HasFocus;
-        cellPainter->paintCell(&p, opt, model_->look(index));
+        const GridModel::Look look = model_->look(index);
+        cellPainter->paintCell(&p, opt, look);
+        const int row = r0 + static_cast<int>(i) + 1;
+        if (values[j] && row >= shownFirst_ && row <= shownLast) {
+          Shown& shown = shown_[static_cast<std::size_t>(row - shownFirst_) * static_cast<std::size_t>(shownCols_) +
+                                static_cast<std::size_t>(cols[j])];
+          // A cell drawn only in part may show two texts at once.
+          shown.known = area.contains(opt.rect);
+          shown.text = look.text;
+          shown.rect = opt.rect;
+        }
       }
     }
     p.restore();

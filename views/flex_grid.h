@@ -111,7 +111,9 @@ class FlexGrid : public QTableView {
   bool markChanged(const ChangeSet& changes);
   // The rows noted and not yet repainted, in order.
   const std::vector<int>& markedRows() const { return marked_; }
-  // Repaints the noted rows (one paint of the grid) and forgets them.
+  // Repaints the value cells of the noted rows that would look different
+  // from what was last painted there (one paint of the grid), and forgets
+  // the rows.
   void flushMarked();
   // The first and last grid rows on the screen (0, -1 when none is).
   std::pair<int, int> visibleRows() const;
@@ -169,11 +171,29 @@ class FlexGrid : public QTableView {
   void initialCurrent();
   int rowCount() const { return model_->dataRows(); }
   int columnCount() const { return model_->cols(); }
+  // Where a data cell (grid row, col) is drawn in the viewport.
+  QRect cellPlace(int row, int col) const;
+  // Whether a value cell on the screen shows, where it stands now, the
+  // text it would show if painted now.
+  bool shownAsIs(int row, int col) const;
+  void forgetShown();
 
   GridModel* model_ = nullptr;
   QTableView* frozen_ = nullptr;
   std::vector<int> colTwips_;
   std::vector<int> marked_;
+  // What each value cell on the screen was last painted with: its text and
+  // where it stood.  A cell painted only in part, or not at all since the
+  // rows on the screen changed, is not known.  A write then repaints only
+  // the cells whose text it changed: the bits that flipped of a word shown
+  // bit by bit, nothing where the PC wrote the same value again.
+  struct Shown {
+    QString text;
+    QRect rect;
+    bool known = false;
+  };
+  std::vector<Shown> shown_;  // by (grid row - shownFirst_) * shownCols_ + col
+  int shownFirst_ = 0, shownCols_ = 0;
   bool redraw_ = true;
   bool leftPressed_ = false;
   bool extending_ = false;  // a Shift+press stretches the selection while dragged

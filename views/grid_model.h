@@ -133,6 +133,13 @@ class GridModel : public QAbstractTableModel {
   // changed: their value columns (Dec, Hex, ASCII, bit), or every column
   // but the fixed one in a grid without live texts.
   void refreshRows(int first, int last);
+  // Announces that the data cells of a rectangle (grid rows and columns,
+  // clamped to the grid) may look different.
+  void refreshCells(int top, int left, int bottom, int right) { changedCells(top, left, bottom, right); }
+  // Whether a column's cells follow device memory (Dec, Hex, ASCII, bit).
+  bool valueColumn(int col) const;
+  // Whether the value columns' texts come from device memory.
+  bool hasLiveText() const { return bool(live_); }
 
  private:
   // What a data row holds of its own; rows that hold nothing take no
@@ -152,7 +159,6 @@ class GridModel : public QAbstractTableModel {
   // Data cells of a rectangle (clamped to the grid) changed.
   void changedCells(int top, int left, int bottom, int right);
   void changedAll();
-  bool valueColumn(int col) const;
 
   int rows_ = 0, cols_ = 0;
   std::vector<std::unique_ptr<RowCells>> cells_;  // by grid row (index 0 unused)

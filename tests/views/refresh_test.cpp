@@ -4,6 +4,8 @@
 // to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -204,6 +206,67 @@ TEST_F(Refresh, AWriteRepaintsOnlyTheRowsThatShowIt) {
   linkWrite(kD, 4, {2});
   settle(2 * ViewManager::kFrameMs + 60);
   EXPECT_LE(counter.painted.boundingRect().height(), 3 * (row.height() + 1));
+}
+
+// Of the rows a write marks, only the cells whose text it changed are
+// repainted: the bits that flipped of a word shown bit by bit, and nothing
+// at all where the PC program wrote the value shown again.
+TEST_F(Refresh, AWriteRepaintsOnlyTheCellsWhoseTextItChanged) {
+  auto& v = open<FrmWordBitDevice>(20);
+  v.resize(1000, 400);
+  linkWrite(kD, 5, {0x0001});
+  settle();
+  FlexGrid& g = *v.grid();
+  ASSERT_EQ(g.textMatrix(6, FrmWordBitDevice::kColLastBit), v.onText());
+  PaintCounter counter;
+  g.viewport()->installEventFilter(&counter);
+  const auto cell = [&](int col) { return g.cellRect(6, col).adjusted(2, 1, -2, -1); };
+  const auto bit = [](int k) { return FrmWordBitDevice::kColLastBit - k; };
+
+  struct Case {
+    const char* what;
+    std::int16_t value;
+    std::vector<int> bitsRepainted;  // the rest of the row's bits are not
+    bool numbersRepainted;
+  };
+  const Case cases[] = {
+      {"bit 1 set", 0x0003, {1}, true},
+      {"the same value again", 0x0003, {}, false},
+      {"bits 0 and 15 flipped", static_cast<std::int16_t>(0x8002), {0, 15}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    counter.paints = 0;
+    counter.painted = QRegion();
+    linkWrite(kD, 5, {c.value});
+    settle(2 * ViewManager::kFrameMs + 60);
+    EXPECT_EQ(counter.paints, c.bitsRepainted.empty() && !c.numbersRepainted ? 0 : 1);
+    for (int k = 0; k < 16; ++k) {
+      const bool expected = std::find(c.bitsRepainted.begin(), c.bitsRepainted.end(), k) != c.bitsRepainted.end();
+      EXPECT_EQ(counter.painted.intersects(cell(bit(k))), expected) << "bit " << k;
+    }
+    EXPECT_EQ(counter.painted.intersects(cell(FrmWordBitDevice::kColValue1)), c.numbersRepainted);
+    EXPECT_FALSE(counter.painted.intersects(cell(FrmWordBitDevice::kColComment)));
+  }
+  EXPECT_EQ(g.textMatrix(6, FrmWordBitDevice::kColValue2), "8002");
+}
+
+// A cell the platform repainted only in part after its word changed shows
+// two texts at once; the write's frame repaints it whole.
+TEST_F(Refresh, ACellPaintedInPartIsRepaintedWholeByItsWrite) {
+  auto& word = open<FrmWordDevice>(kD);
+  word.resize(1200, 400);
+  settle();
+  FlexGrid& g = *word.panel(0);
+  const QRect dec = g.cellRect(6, 1);
+  core->state.memory.write(kD, 5, 4321);  // written, not yet published
+  g.viewport()->update(dec.adjusted(0, 0, -dec.width() / 2, 0));
+  settle(10);
+  PaintCounter counter;
+  g.viewport()->installEventFilter(&counter);
+  core->state.memory.publish("All");
+  settle(2 * ViewManager::kFrameMs + 60);
+  EXPECT_TRUE(counter.painted.contains(dec)) << "the whole cell, not only the half painted before";
 }
 
 // A display frame that falls due while the line is in an exchange waits
