@@ -167,8 +167,11 @@ void openEveryWindow(Setup& s) {
 // What one PC write of 64 words costs the screen with every single view and
 // 40 multi-screen windows (of all twelve kinds) open: the write published
 // as the link publishes it, every window told and redrawn, and the windows
-// painted.
+// painted.  /0: the words count up by one each write (a few low bits
+// change); /1: every bit of every word flips each write, so every value
+// cell of the rows written is painted again (the worst a write can cost).
 void BM_Write64WordsWithFortyMultiWindows(benchmark::State& state) {
+  const bool everyBitFlips = state.range(0) != 0;
   auto& s = setup();
   openEveryWindow(s);
   QApplication::processEvents();  // every window drawn once before the clock runs
@@ -177,7 +180,7 @@ void BM_Write64WordsWithFortyMultiWindows(benchmark::State& state) {
   std::int16_t v = 0;
   PaintCounter painted;
   for (auto _ : state) {
-    ++v;
+    v = everyBitFlips ? static_cast<std::int16_t>(~v) : static_cast<std::int16_t>(v + 1);
     for (int i = 0; i < 64; ++i) memory.write(omb::kD, i, v);
     memory.publish("All");  // as the link publishes
     s.views->flushFrame();  // the display frame, then the paints it asked for
@@ -188,7 +191,7 @@ void BM_Write64WordsWithFortyMultiWindows(benchmark::State& state) {
   state.counters["painted_kpx"] = benchmark::Counter(painted.pixels / 1000, benchmark::Counter::kAvgIterations);
   s.views->mnuAllClr();
 }
-BENCHMARK(BM_Write64WordsWithFortyMultiWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write64WordsWithFortyMultiWindows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What the line itself pays for one 64-word write with the same windows
 // open: the publication as the request runs, before its reply (the windows
