@@ -74,9 +74,12 @@ class CellPainter : public QStyledItemDelegate {
         was = p->font();
         p->setFont(*look.font);
       }
-      if (selected) p->setPen(pal.color(QPalette::Active, QPalette::HighlightedText));
-      else if (look.fore) p->setPen(*look.fore);
-      else p->setPen(pal.color(QPalette::Active, QPalette::Text));
+      const QColor& ink = selected    ? pal.color(QPalette::Active, QPalette::HighlightedText)
+                          : look.fore ? *look.fore
+                                      : pal.color(QPalette::Active, QPalette::Text);
+      // Text takes only the pen's colour, and most cells of a grid share
+      // one: a pen is made only when the colour changes.
+      if (p->pen().color() != ink) p->setPen(ink);
       drawCellText(p, r.adjusted(2, 0, -2, 0), look.alignment, look.text);
       if (was) p->setFont(*was);
     }
@@ -735,7 +738,7 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
         opt.state = plain;
         if (selection.contains(index)) opt.state |= QStyle::State_Selected;
         if (focus && index == current) opt.state |= QStyle::State_HasFocus;
-        const GridModel::Look look = model_->look(index);
+        GridModel::Look look = model_->look(index);
         cellPainter->paintCell(&p, opt, look);
         const int row = r0 + static_cast<int>(i) + 1;
         if (values[j] && row >= shownFirst_ && row <= shownLast) {
@@ -743,7 +746,7 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
                                 static_cast<std::size_t>(cols[j])];
           // A cell drawn only in part may show two texts at once.
           shown.known = area.contains(opt.rect);
-          shown.text = look.text;
+          shown.text = std::move(look.text);
           shown.rect = opt.rect;
         }
       }
