@@ -95,6 +95,28 @@ std::function<void()> nextForWindow() {
   windowQueue.pop_front();
   return fn;
 }
+
+// A piece of work run on the other thread for a caller that waits: it
+// tells the waiter (under the queue's mutex) when it has run, and what it
+// threw.
+struct Done {
+  bool done = false;
+  std::exception_ptr error;
+};
+std::function<void()> doneWhenRun(const std::function<void()>& fn, std::shared_ptr<Done> state) {
+  return [&fn, state = std::move(state)] {
+    try {
+      fn();
+    } catch (...) {
+      state->error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> l(queueMutex);
+      state->done = true;
+    }
+    queueMoved.notify_all();
+  };
+}
 }  // namespace
 
 void setBridge(Bridge* b) { bridge.store(b); }
@@ -114,23 +136,8 @@ void runOnWindow(const std::function<void()>& fn) {
     fn();
     return;
   }
-  struct Done {
-    bool done = false;
-    std::exception_ptr error;
-  };
   auto state = std::make_shared<Done>();
-  queueForWindow([&fn, state] {
-    try {
-      fn();
-    } catch (...) {
-      state->error = std::current_exception();
-    }
-    {
-      std::lock_guard<std::mutex> l(queueMutex);
-      state->done = true;
-    }
-    queueMoved.notify_all();
-  });
+  queueForWindow(doneWhenRun(fn, state));
   {
     StateReleased released;
     std::unique_lock<std::mutex> l(queueMutex);
@@ -145,23 +152,8 @@ void runOnLine(const std::function<void()>& fn) {
     fn();
     return;
   }
-  struct Done {
-    bool done = false;
-    std::exception_ptr error;
-  };
   auto state = std::make_shared<Done>();
-  b->postToLine([&fn, state] {
-    try {
-      fn();
-    } catch (...) {
-      state->error = std::current_exception();
-    }
-    {
-      std::lock_guard<std::mutex> l(queueMutex);
-      state->done = true;
-    }
-    queueMoved.notify_all();
-  });
+  b->postToLine(doneWhenRun(fn, state));
   StateReleased released;
   for (;;) {
     std::function<void()> task;
