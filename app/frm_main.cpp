@@ -32,7 +32,6 @@
 #include "app/help_viewer.h"
 #include "store/program_folders.h"
 #include "link/framing.h"
-#include "core/line_threads.h"
 #include "core/translate.h"
 
 namespace omb {
@@ -736,9 +735,8 @@ void FrmMain::connectModels() {
     if (!core_.engine.busy()) flushScreen();
     else if (lastFlush_.elapsed() < kScreenLongestMs) screenTimer_->start(kLineRestPollMs);
   });
-  core_.engine.onQuiet = [this, self = QPointer<FrmMain>(this)] {
-    if (!hop::onLineThread()) flushScreenWhenDue();
-    else hop::toWindow([self] {
+  core_.engine.onQuiet = [self = QPointer<FrmMain>(this)] {
+    hop::toWindow([self] {
       if (self) self->flushScreenWhenDue();
     });
   };

@@ -37,9 +37,7 @@ struct LinkSettings {
   std::function<void()> labelsChanged;
   void setLabel(std::string& label, std::string_view text) {
     label.assign(text);  // reuses the label's storage: set on every request
-    if (!labelsChanged) return;
-    if (!hop::onLineThread()) labelsChanged();
-    else hop::toWindow([this] {
+    if (labelsChanged) hop::toWindow([this] {
       if (labelsChanged) labelsChanged();
     });
   }

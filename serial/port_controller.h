@@ -103,9 +103,7 @@ class PortController {
   void closePort();
   // The window shows the change (on its thread: queued from the line's).
   void notify() {
-    if (!changed) return;
-    if (!hop::onLineThread()) changed();
-    else hop::toWindow([this] {
+    if (changed) hop::toWindow([this] {
       if (changed) changed();
     });
   }

@@ -404,4 +404,3 @@ void GridModel::refreshRows(int first, int last) {
 }
 
 }  // namespace omb
-
