@@ -450,7 +450,13 @@ void FlexGrid::select(int row, int col, int rowSel, int colSel, bool scroll) {
 
   const QModelIndex end = model()->index(rowSel - 1, colSel);
   ++quiet_;
+  // The view scrolls to a new current cell by itself: a whole column or row
+  // selected from a header ends at the grid's far edge, which is no place
+  // to jump to.
+  const bool autoScrolled = hasAutoScroll();
+  setAutoScroll(scroll);
   selectionModel()->setCurrentIndex(end, QItemSelectionModel::NoUpdate);
+  setAutoScroll(autoScrolled);
   const QItemSelection sel(model()->index(std::min(row, rowSel) - 1, std::min(col, colSel)),
                            model()->index(std::max(row, rowSel) - 1, std::max(col, colSel)));
   selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);

@@ -162,6 +162,33 @@ TEST(GridSelection, FixedColumnIsNeverCurrentAndSelectsItsRow) {
   EXPECT_EQ(rectOf(g.grid), (Rect{1, 64, 2, 2}));
 }
 
+// Selecting a whole column from its header, or a whole row from the fixed
+// column, leaves the grid scrolled where it was: the rows in view stay.
+TEST(GridSelection, SelectingAWholeColumnOrRowDoesNotScroll) {
+  ShownGrid g(65, 12);
+  g.grid.resize(300, 300);
+  settle();
+  QScrollBar* down = g.grid.verticalScrollBar();
+  QScrollBar* across = g.grid.horizontalScrollBar();
+  ASSERT_GT(down->maximum(), 0);
+  ASSERT_GT(across->maximum(), 0);
+  down->setValue(down->maximum() / 2);
+  const int top = g.grid.visibleRows().first;
+  const QHeaderView* h = g.grid.horizontalHeader();
+  const QPointF p(h->sectionViewportPosition(2) + 5, h->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &press);
+  EXPECT_EQ(rectOf(g.grid), (Rect{1, 64, 2, 2}));
+  EXPECT_EQ(g.grid.visibleRows().first, top) << "the column's last row is not scrolled to";
+
+  g.mouse(QEvent::MouseButtonPress, top + 1, 0, Qt::LeftButton, Qt::LeftButton);
+  g.mouse(QEvent::MouseButtonRelease, top + 1, 0, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(rectOf(g.grid), (Rect{top + 1, top + 1, 1, 11}));
+  EXPECT_EQ(across->value(), 0) << "the row's last column is not scrolled to";
+  EXPECT_EQ(g.grid.visibleRows().first, top);
+}
+
 TEST(GridText, HeaderAndCellsRoundTripAndClearing) {
   FlexGrid g;
   g.setRows(5);
