@@ -9,6 +9,7 @@
 #include "core/line_threads.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -51,6 +53,45 @@ QString controlTip(const std::string& path) {
     return QCoreApplication::translate("FrmMain", "テストスクリプトが ombrisal ctl でデバイスの読み書きや障害注入を行うソケットを開きます");
   return QCoreApplication::translate("FrmMain", "制御ソケット %1 で待ち受け中（もう一度選ぶと停止します）").arg(q(path));
 }
+
+// Labels side by side in equal shares of the row.  Each label's size is
+// fixed, and set here when the row resizes: the line changes their texts up
+// to twenty times a second, and a label whose size may follow its text makes
+// every change lay out the whole window again.  With the size fixed, a new
+// text repaints that label alone.
+class EvenRow : public QWidget {
+ public:
+  EvenRow(QWidget* parent, const std::vector<QLabel*>& labels) : QWidget(parent), labels_(labels) {
+    for (QLabel* l : labels_) {
+      l->setParent(this);
+      height_ = std::max(height_, l->height());
+      least_ += l->minimumWidth();
+    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override { return {least_ + gaps(), height_}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    const int n = static_cast<int>(labels_.size());
+    const int share = std::max(0, width() - gaps());
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+      // The last label takes what the division leaves over.
+      const int w = share * (i + 1) / n - share * i / n;
+      labels_[static_cast<std::size_t>(i)]->setFixedSize(w, height_);
+      labels_[static_cast<std::size_t>(i)]->move(x, 0);
+      x += w + spacing();
+    }
+  }
+
+ private:
+  int spacing() const { return style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this); }
+  int gaps() const { return spacing() * std::max(0, static_cast<int>(labels_.size()) - 1); }
+  std::vector<QLabel*> labels_;
+  int height_ = 0, least_ = 0;
+};
 
 // Frames and labels show line bytes as text of the system code page.
 QString lineText(const std::string& bytes) { return q(logText(bytes)); }
@@ -633,11 +674,15 @@ void FrmMain::buildCentral() {
   txtCommLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtCommLog_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   lg->addWidget(txtCommLog_, 2, 0);
+  // The scroll bars repaint with nearly every line the traffic brings.
+  // They cover their place whole, so what lies behind them need not be
+  // painted again each time.
+  for (QScrollBar* bar : {txtCommLog_->verticalScrollBar(), txtCommLog_->horizontalScrollBar()})
+    bar->setAttribute(Qt::WA_OpaquePaintEvent);
 
   lblComErr_ = label("lblComErr", QCoreApplication::translate("FrmMain", "通信異常"));
   lblRev_ = label("lblRev", QCoreApplication::translate("FrmMain", "受信データ"));
   lblSnd_ = label("lblSnd", QCoreApplication::translate("FrmMain", "送信データ"));
-  auto* labels = new QHBoxLayout;
   for (QLabel* l : {lblComErr_, lblRev_, lblSnd_}) {
     // One line tall whatever the frame holds: a format-4 CR LF must not
     // double the label and shift the window's layout.  (The text is kept
@@ -645,13 +690,16 @@ void FrmMain::buildCentral() {
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFixedHeight(l->fontMetrics().height() + 2 * l->frameWidth() + 2);
-    labels->addWidget(l, 1);
+    // Its own background: a new text repaints the label, not the window
+    // behind it.
+    l->setAutoFillBackground(true);
   }
+  auto* labels = new EvenRow(central, {lblComErr_, lblRev_, lblSnd_});
 
   auto* v = new QVBoxLayout(central);
   v->addLayout(top);
   v->addWidget(fraLog, 1);
-  v->addLayout(labels);
+  v->addWidget(labels);
   setCentralWidget(central);
 
   for (QLabel* l : {lblCpuType_, lblKeisiki_, lblCommPort_, lblBlate_, lblParity_, lblDataLen_, lblStopBit_})
@@ -719,7 +767,8 @@ void FrmMain::connectModels() {
   core_.pc.changed = [this] { syncPort(); };
   core_.log.changed = [this](const LogChange& c) { onLogChanged(c); };
   core_.link.labelsChanged = [this] {
-    if (core_.engine.busy()) {
+    lastFrame_.restart();  // the labels change with every frame
+    if (drawLater()) {
       labelsPending_ = true;
       drawWhenRested();
     } else {
@@ -729,8 +778,9 @@ void FrmMain::connectModels() {
   screenTimer_ = new QTimer(this);
   screenTimer_->setSingleShot(true);
   // What the line brought is drawn once it rests between exchanges, at
-  // most every 50 ms; a line that never rests is drawn twice a second
-  // while the engine waits for a frame's silence.
+  // most every 50 ms however fast the exchanges come; a line that never
+  // rests is drawn twice a second while the engine waits for a frame's
+  // silence.
   connect(screenTimer_, &QTimer::timeout, this, [this] {
     if (!core_.engine.busy()) flushScreen();
     else if (lastFlush_.elapsed() < kScreenLongestMs) screenTimer_->start(kLineRestPollMs);
@@ -743,8 +793,16 @@ void FrmMain::connectModels() {
   lastFlush_.start();
 }
 
+bool FrmMain::drawLater() const {
+  if (core_.engine.busy()) return true;
+  // Frames coming one after another are drawn together, at most every
+  // kScreenEveryMs; what a command of the window writes shows at once.
+  return lastFrame_.isValid() && lastFrame_.elapsed() < kScreenEveryMs && lastFlush_.elapsed() < kScreenEveryMs;
+}
+
 void FrmMain::drawWhenRested() {
-  if (!screenTimer_->isActive()) screenTimer_->start(kScreenEveryMs);
+  if (!screenTimer_->isActive())
+    screenTimer_->start(std::clamp(kScreenEveryMs - static_cast<int>(lastFlush_.elapsed()), 0, kScreenEveryMs));
 }
 
 void FrmMain::flushScreenWhenDue() {
@@ -1053,7 +1111,7 @@ void FrmMain::syncLabels() {
 // line (one line per entry), new text goes at the end.
 void FrmMain::onLogChanged(const LogChange& c) {
   pendingLog_.push_back({c.kind, c.trimmedLines, std::string(c.inserted)});
-  if (c.kind == LogChange::Kind::Text && core_.engine.busy()) {
+  if (c.kind == LogChange::Kind::Text && drawLater()) {
     drawWhenRested();
     return;
   }
@@ -1101,13 +1159,17 @@ void FrmMain::applyLogChanges(const std::vector<PendingLog>& changes) {
       cursor = QTextCursor(txtCommLog_->document());
       cursor.beginEditBlock();
     }
+    // Positions, not cursor moves: a move lays out the line it passes, and
+    // a line about to be removed or just written need not be laid out here.
+    QTextDocument* doc = txtCommLog_->document();
     if (c.trimmedLines > 0) {
-      cursor.movePosition(QTextCursor::Start);
-      cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, static_cast<int>(c.trimmedLines));
+      const QTextBlock keep = doc->findBlockByNumber(static_cast<int>(c.trimmedLines));
+      cursor.setPosition(0);
+      cursor.setPosition((keep.isValid() ? keep : doc->lastBlock()).position(), QTextCursor::KeepAnchor);
       cursor.removeSelectedText();
     }
     if (!c.inserted.empty()) {
-      cursor.movePosition(QTextCursor::End);
+      cursor.setPosition(doc->characterCount() - 1);
       cursor.insertText(boxText(c.inserted));
     }
     wrote = true;

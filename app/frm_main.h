@@ -118,6 +118,7 @@ class FrmMain : public QMainWindow {
   void flushScreenWhenDue();
   // Something waits to be drawn: the screen timer looks for the line's
   // next rest.
+  bool drawLater() const;  // the line is busy, or frames come faster than the screen is drawn
   void drawWhenRested();
   void rebuildPortMenu();
   void applyEnableCommSet(bool enabled);
@@ -213,7 +214,7 @@ class FrmMain : public QMainWindow {
   // line rests (looked for every kLineRestPollMs), and at least every
   // kScreenLongestMs under traffic that never rests.
   static constexpr int kScreenEveryMs = 50, kLineRestPollMs = 5, kScreenLongestMs = 500;
-  QElapsedTimer lastFlush_;
+  QElapsedTimer lastFlush_, lastFrame_;
 };
 
 }  // namespace omb

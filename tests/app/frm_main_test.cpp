@@ -15,11 +15,14 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "ui/geometry.h"
@@ -321,6 +324,65 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileTheWindowDrawsAndTheWindowHearsOnI
     child<QPushButton>(w, "cmdPClose")->click();
     EXPECT_EQ(child<QLabel>(w, "stsStatus")->text(), "Close");
   }
+}
+
+// A PC program writing without pause: the log box takes what came as one
+// edit at most every 50 ms, and the last-frame labels change without the
+// window being laid out again.
+TEST_F(LineOnItsOwnThread, FramesInQuickSuccessionAreDrawnTogetherAndLeaveTheLayoutAlone) {
+  auto core = start();
+  core->answerOnOwnThread();
+  FrmMain w(*core);
+  open(w, *core);
+  test::PcPort pc(dir.file("com1"));
+  ASSERT_TRUE(pc.ok());
+  spin(100);
+  int edits = 0;
+  QObject::connect(child<QPlainTextEdit>(w, "txtCommLog")->document(), &QTextDocument::contentsChanged, &w,
+                   [&] { ++edits; });
+  struct LayoutCounter : QObject {
+    QWidget* window = nullptr;
+    int requests = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::LayoutRequest && o->isWidgetType() &&
+          (o == window || window->isAncestorOf(static_cast<QWidget*>(o))))
+        ++requests;
+      return false;
+    }
+  } layouts;
+  layouts.window = &w;
+  qApp->installEventFilter(&layouts);
+  constexpr int kFrames = 30;
+  std::vector<std::string> replies;
+  std::atomic<bool> done{false};
+  QElapsedTimer took;
+  took.start();
+  std::thread pcProgram([&] {
+    for (int i = 0; i < kFrames; ++i) {
+      char value[5];
+      std::snprintf(value, sizeof value, "%04X", i);
+      replies.push_back(exchange(pc, std::string(1, ENQ) + "00FFWW0D000001" + value, 5).reply);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    done = true;
+  });
+  while (!done) spin(5);
+  pcProgram.join();
+  spin(200);
+  const qint64 ms = took.elapsed();
+  qApp->removeEventFilter(&layouts);
+  EXPECT_EQ(replies, std::vector<std::string>(kFrames, std::string(1, ACK) + "00FF"));
+  // One edit at once, then one per 50 ms at most (a few more where the
+  // frames paused long enough to count as quiet).
+  EXPECT_GE(edits, 1);
+  EXPECT_LE(edits, ms / 50 + 5) << "in " << ms << " ms";
+  EXPECT_EQ(layouts.requests, 0);
+  const StateHold acting;
+  EXPECT_TRUE(child<QPlainTextEdit>(w, "txtCommLog")->toPlainText().contains("00FFWW0D000001001D"));
+  EXPECT_EQ(child<QLabel>(w, "lblRev")->text(), QString("\x05") + "00FFWW0D000001001D");
+  // The labels share the row equally whatever they show.
+  EXPECT_LE(std::abs(child<QLabel>(w, "lblRev")->width() - child<QLabel>(w, "lblComErr")->width()), 1);
+  child<QPushButton>(w, "cmdPClose")->click();
 }
 
 // A box asks its question in an event loop of its own: the line goes on
