@@ -78,8 +78,8 @@ class EvenRow : public QWidget {
     const int share = std::max(0, width() - gaps());
     int x = 0;
     for (int i = 0; i < n; ++i) {
-      // The last label takes what the division leaves over.
-      const int w = share * (i + 1) / n - share * i / n;
+      // What the division leaves over goes to the first labels.
+      const int w = share / n + (i < share % n ? 1 : 0);
       labels_[static_cast<std::size_t>(i)]->setFixedSize(w, height_);
       labels_[static_cast<std::size_t>(i)]->move(x, 0);
       x += w + spacing();
