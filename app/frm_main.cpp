@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include "ui/geometry.h"
+#include "ui/kept_scroll_bar.h"
 #include "ui/window_place.h"
 #include "app/help_viewer.h"
 #include "store/program_folders.h"
@@ -676,7 +677,9 @@ void FrmMain::buildCentral() {
   lg->addWidget(txtCommLog_, 2, 0);
   // The scroll bars repaint with nearly every line the traffic brings.
   // They cover their place whole, so what lies behind them need not be
-  // painted again each time.
+  // painted again each time, and each keeps its picture.
+  txtCommLog_->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
+  txtCommLog_->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
   for (QScrollBar* bar : {txtCommLog_->verticalScrollBar(), txtCommLog_->horizontalScrollBar()})
     bar->setAttribute(Qt::WA_OpaquePaintEvent);
 
