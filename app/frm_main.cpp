@@ -77,10 +77,12 @@ class EvenRow : public QWidget {
   void resizeEvent(QResizeEvent*) override {
     const int n = static_cast<int>(labels_.size());
     const int share = std::max(0, width() - gaps());
+    // Each label ends where its exact share would, rounded: the pixels
+    // the division leaves over fall where a box layout puts them.
+    const auto end = [&](int i) { return (2 * i * share + n) / (2 * n); };
     int x = 0;
     for (int i = 0; i < n; ++i) {
-      // What the division leaves over goes to the first labels.
-      const int w = share / n + (i < share % n ? 1 : 0);
+      const int w = end(i + 1) - end(i);
       labels_[static_cast<std::size_t>(i)]->setFixedSize(w, height_);
       labels_[static_cast<std::size_t>(i)]->move(x, 0);
       x += w + spacing();
