@@ -4,9 +4,9 @@
 // A scroll bar repaints whenever its range changes.  The log box's range
 // grows with every line the traffic brings, yet once the log is long its
 // handle no longer moves by a pixel, and Fusion paints a tall bar with fills
-// that Qt 6.4 hands to its thread pool: a quarter of the window's work under
+// that Qt 6.4 hands to its thread pool: a fifth of the window's work under
 // steady traffic.  This bar paints through the style only when its picture
-// would differ (size, handle place, ends reached, state, palette) and
+// would differ (size, handle place, ends reached, state, palette, style) and
 // otherwise copies the picture it kept.  Under the mouse or while dragged
 // it paints as usual, hover and press included.
 #pragma once
