@@ -116,9 +116,9 @@ class FrmMain : public QMainWindow {
   // silence (twice a second).
   void flushScreen();
   void flushScreenWhenDue();
+  bool drawLater() const;  // the line is busy, or frames come faster than the screen is drawn
   // Something waits to be drawn: the screen timer looks for the line's
   // next rest.
-  bool drawLater() const;  // the line is busy, or frames come faster than the screen is drawn
   void drawWhenRested();
   void rebuildPortMenu();
   void applyEnableCommSet(bool enabled);
