@@ -397,9 +397,13 @@ QRect FlexGrid::cellPlace(int row, int col) const {
   return {columnViewportPosition(col), rowViewportPosition(row - 1), columnWidth(col), rowHeight(row - 1)};
 }
 
+std::size_t FlexGrid::shownIndex(int row, int col) const {
+  return static_cast<std::size_t>(row - shownFirst_) * static_cast<std::size_t>(shownCols_) + static_cast<std::size_t>(col);
+}
+
 bool FlexGrid::shownAsIs(int row, int col) const {
   if (row < shownFirst_ || col < 0 || col >= shownCols_ || shownCols_ != columnCount()) return false;
-  const auto i = static_cast<std::size_t>(row - shownFirst_) * static_cast<std::size_t>(shownCols_) + static_cast<std::size_t>(col);
+  const std::size_t i = shownIndex(row, col);
   if (i >= shown_.size()) return false;
   const Shown& s = shown_[i];
   return s.known && s.rect == cellPlace(row, col) && s.text == model_->text(row, col);
@@ -748,8 +752,7 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
         cellPainter->paintCell(&p, opt, look);
         const int row = r0 + static_cast<int>(i) + 1;
         if (values[j] && row >= shownFirst_ && row <= shownLast) {
-          Shown& shown = shown_[static_cast<std::size_t>(row - shownFirst_) * static_cast<std::size_t>(shownCols_) +
-                                static_cast<std::size_t>(cols[j])];
+          Shown& shown = shown_[shownIndex(row, cols[j])];
           // A cell drawn only in part may show two texts at once.
           shown.known = area.contains(opt.rect);
           shown.text = std::move(look.text);

@@ -176,6 +176,7 @@ class FlexGrid : public QTableView {
   // Whether a value cell on the screen shows, where it stands now, the
   // text it would show if painted now.
   bool shownAsIs(int row, int col) const;
+  std::size_t shownIndex(int row, int col) const;  // in shown_, for a row on the screen
   void forgetShown();
 
   GridModel* model_ = nullptr;
@@ -192,7 +193,7 @@ class FlexGrid : public QTableView {
     QRect rect;
     bool known = false;
   };
-  std::vector<Shown> shown_;  // by (grid row - shownFirst_) * shownCols_ + col
+  std::vector<Shown> shown_;  // by shownIndex(grid row, col)
   int shownFirst_ = 0, shownCols_ = 0;
   bool redraw_ = true;
   bool leftPressed_ = false;

@@ -48,6 +48,14 @@ struct ShownGrid {
     QMouseEvent e(type, p, grid.viewport()->mapToGlobal(p), button, buttons, mods);
     QApplication::sendEvent(grid.viewport(), &e);
   }
+  // A left press on column `col`'s header.
+  void pressHeader(int col) {
+    const QHeaderView* h = grid.horizontalHeader();
+    const QPointF p(h->sectionViewportPosition(col) + 5, h->height() / 2);
+    QMouseEvent e(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &e);
+  }
   void drag(int r0, int c0, int r1, int c1) {
     mouse(QEvent::MouseButtonPress, r0, c0, Qt::LeftButton, Qt::LeftButton);
     // Through a cell in between, as a hand does.
@@ -154,11 +162,7 @@ TEST(GridSelection, FixedColumnIsNeverCurrentAndSelectsItsRow) {
   EXPECT_EQ(g.grid.leftCol(), 1);
   EXPECT_EQ(g.grid.rightCol(), 3);
   // A header press selects the column's data rows.
-  const QHeaderView* h = g.grid.horizontalHeader();
-  const QPointF p(h->sectionViewportPosition(2) + 5, h->height() / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(h->viewport(), &press);
+  g.pressHeader(2);
   EXPECT_EQ(rectOf(g.grid), (Rect{1, 64, 2, 2}));
 }
 
@@ -174,11 +178,7 @@ TEST(GridSelection, SelectingAWholeColumnOrRowDoesNotScroll) {
   ASSERT_GT(across->maximum(), 0);
   down->setValue(down->maximum() / 2);
   const int top = g.grid.visibleRows().first;
-  const QHeaderView* h = g.grid.horizontalHeader();
-  const QPointF p(h->sectionViewportPosition(2) + 5, h->height() / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(h->viewport(), &press);
+  g.pressHeader(2);
   EXPECT_EQ(rectOf(g.grid), (Rect{1, 64, 2, 2}));
   EXPECT_EQ(g.grid.visibleRows().first, top) << "the column's last row is not scrolled to";
 
