@@ -17,16 +17,28 @@ std::atomic<bool> stateOn{false};
 thread_local int holds = 0;
 std::atomic<std::int64_t> longestLineWait{0};
 
+// Set while the line thread waits for the lock.  A mutex lets whoever asks
+// first after an unlock have it, and the thread that just let go asks
+// sooner than a waiter wakes: a window painting cell after cell (one hold
+// each) kept a waiting line out for a hundred holds and milliseconds.  So
+// the window thread steps back while the line waits, and the line waits
+// for one hold at most.
+std::atomic<bool> lineWaiting{false};
+
 void takeMutex() {
-  if (stateMutex.try_lock()) return;
   if (!hop::onLineThread()) {
+    lineWaiting.wait(true);
     stateMutex.lock();
     return;
   }
+  if (stateMutex.try_lock()) return;
   // The line waits for the window: how long is the measure of whether
   // the window ever delays a reply.
   const auto from = std::chrono::steady_clock::now();
+  lineWaiting.store(true);
   stateMutex.lock();
+  lineWaiting.store(false);
+  lineWaiting.notify_all();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from).count();
   std::int64_t before = longestLineWait.load();
   while (us > before && !longestLineWait.compare_exchange_weak(before, us)) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -155,6 +156,47 @@ TEST(LineThreads, TheLineWaitsForTheWindowOnlyWhileTheWindowHoldsTheLock) {
   }
   StateLock::unlock();
   EXPECT_GE(StateLock::longestLineWaitUs(), 20000);
+}
+
+// A grid paints cell after cell, taking the lock for each one.  A waiting
+// line must get it next, not after the window has taken it back again and
+// again before the line's thread woke.
+TEST(LineThreads, AWaitingLineGetsTheLockBeforeTheWindowTakesItAgain) {
+  FakeLine line;
+  std::atomic<bool> painting{true};
+  std::atomic<int> windowHolds{0};
+  std::thread window([&] {  // this thread plays the window's part here
+    while (painting) {
+      const StateHold cell;
+      ++windowHolds;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+  });
+  std::vector<int> passedBy;  // window holds while the line waited, per wait
+  for (int i = 0; i < 100; ++i) {
+    std::atomic<int> before{-1}, after{-1};
+    std::atomic<bool> done{false};
+    // Outside the line's own hold around its events, as a reply's timer
+    // finds it.
+    hop::runOnLine([&] {
+      const int holds = StateLock::releaseAll();
+      while (windowHolds.load() < 2) {  // the window is busy painting
+      }
+      before = windowHolds.load();
+      StateLock::restore(holds);
+      after = windowHolds.load();
+      done = true;
+    });
+    ASSERT_TRUE(done);
+    passedBy.push_back(after - before);
+    windowHolds = 0;
+  }
+  painting = false;
+  window.join();
+  // The hold under way when the line came, and one that began as it came.
+  EXPECT_LE(*std::max_element(passedBy.begin(), passedBy.end()), 2);
 }
 
 }  // namespace
