@@ -123,6 +123,8 @@ class AppCore {
   // application takes the state lock (app/application.h).
   void answerOnOwnThread();
   bool answersOnOwnThread() const { return lineThread_ != nullptr; }
+  // The line thread, while there is one.
+  const LineThread* lineThread() const { return lineThread_.get(); }
 
   // Values that move by themselves, on the device memory in front; their
   // timer follows the earliest step due.

@@ -29,9 +29,10 @@
 // Each reports its median, 99th percentile and slowest reply in
 // milliseconds and, for all but the floor, their ratios to it.  The window
 // runs also report the program's own part of a reply (line_median_ms,
-// line_max_ms: from the request's last byte read to the reply written) and
-// the longest the line's thread waited for the window's
-// (line_waited_max_ms).
+// line_max_ms: from the request's last byte read to the reply written;
+// line_max_vs_median), the longest the line's thread waited for the
+// window's (line_waited_max_ms) and how the system runs the line's thread
+// (line_first).
 //   OMBRISAL_LATENCY_REQUESTS sets the requests per run (default 500).
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -65,6 +66,7 @@
 #include "core/generators.h"
 #include "e2e/serve_process.h"
 #include "qt_bench_main.h"
+#include "serial/line_thread.h"
 #include "views/view_factory.h"
 #include "app/compose.h"
 #include "app/app_core.h"
@@ -569,7 +571,11 @@ void runWindow(benchmark::State& state, Figures& f, Open open, Load load) {
       const omb::LatencySummary line = core.stats.latency();
       state.counters["line_median_ms"] = line.medianMs;
       state.counters["line_max_ms"] = line.maxMs;
+      if (line.medianMs > 0) state.counters["line_max_vs_median"] = line.maxMs / line.medianMs;
       state.counters["line_waited_max_ms"] = static_cast<double>(omb::StateLock::longestLineWaitUs()) / 1000.0;
+      // How the line's thread runs ahead of the window's: 2 real time, 1 a
+      // short slice, 0 as any other thread (serial/line_thread.cpp).
+      if (const omb::LineThread* t = core.lineThread()) state.counters["line_first"] = static_cast<double>(t->precedence());
       pc.cmdPClose_Click();
     }
     std::filesystem::remove_all(folder);

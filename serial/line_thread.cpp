@@ -3,16 +3,60 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
 namespace omb {
 
+namespace {
+
+// The line's thread works well under a millisecond per frame and sleeps
+// until the next byte or timer.  When it wakes while the window thread is
+// busy (building a window of 32767 rows takes a core for milliseconds),
+// the scheduler may queue it behind that work on the same core while the
+// other core idles: replies came up to 3 ms late.  So the thread asks to
+// run first: at the lowest real-time priority where the system allows it
+// (root, or a real-time limit granted to the user), else with a short time
+// slice, which lets a waking thread preempt on kernels that honour it
+// (Linux 6.12 and later).  Neither can starve the rest: the thread sleeps
+// between frames, and the kernel throttles real-time threads.
+LineThread::Precedence askToRunFirst() {
+  sched_param realTime{};
+  realTime.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0) return LineThread::Precedence::RealTime;
+#ifdef SYS_sched_setattr
+  // struct sched_attr, which the C library does not declare.
+  struct {
+    std::uint32_t size, policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime, deadline, period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.runtime = 100'000;  // ns: the shortest slice the kernel takes
+  if (::syscall(SYS_sched_setattr, 0, &attr, 0) == 0) return LineThread::Precedence::ShortSlice;
+#endif
+  return LineThread::Precedence::None;
+}
+
+}  // namespace
+
 LineThread::LineThread() {
   thread_.setObjectName("line");
   context_ = new QObject;
   context_->moveToThread(&thread_);
-  QObject::connect(&thread_, &QThread::started, [] { hop::markLineThread(true); });
+  QObject::connect(&thread_, &QThread::started, [this] {
+    hop::markLineThread(true);
+    precedence_ = askToRunFirst();
+  });
   QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
   thread_.start(QThread::TimeCriticalPriority);
   hop::setBridge(this);

@@ -9,12 +9,18 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+
 #include "core/line_threads.h"
 
 namespace omb {
 
 class LineThread final : public hop::Bridge {
  public:
+  // How the thread asked the system to run it ahead of the window thread
+  // (see line_thread.cpp): what it got, once it has started.
+  enum class Precedence { None, ShortSlice, RealTime };
+
   // Starts the thread and carries work over from now on.
   LineThread();
   // Stops carrying work, ends the thread and waits for it; what the line
@@ -25,12 +31,15 @@ class LineThread final : public hop::Bridge {
 
   QThread* thread() { return &thread_; }
 
+  Precedence precedence() const { return precedence_.load(); }
+
   void wakeWindow() override;
   void postToLine(std::function<void()> fn) override;
 
  private:
   QThread thread_;
   QPointer<QObject> context_;  // lives on the line thread
+  std::atomic<Precedence> precedence_{Precedence::None};
 };
 
 }  // namespace omb
