@@ -30,19 +30,26 @@ LineThread::Precedence askToRunFirst() {
   sched_param realTime{};
   realTime.sched_priority = sched_get_priority_min(SCHED_FIFO);
   if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0) return LineThread::Precedence::RealTime;
-#ifdef SYS_sched_setattr
+#if defined(SYS_sched_setattr) && defined(SYS_sched_getattr)
   // struct sched_attr, which the C library does not declare.
-  struct {
+  struct Attr {
     std::uint32_t size, policy;
     std::uint64_t flags;
     std::int32_t nice;
     std::uint32_t priority;
     std::uint64_t runtime, deadline, period;
-  } attr{};
+  };
+  constexpr std::uint64_t kSliceNs = 100'000;  // the shortest the kernel takes
+  Attr attr{};
   attr.size = sizeof attr;
   attr.policy = SCHED_OTHER;
-  attr.runtime = 100'000;  // ns: the shortest slice the kernel takes
-  if (::syscall(SYS_sched_setattr, 0, &attr, 0) == 0) return LineThread::Precedence::ShortSlice;
+  attr.runtime = kSliceNs;
+  // Older kernels take the call and ignore the slice: only a slice that
+  // reads back as asked counts.
+  Attr now{};
+  if (::syscall(SYS_sched_setattr, 0, &attr, 0) == 0 && ::syscall(SYS_sched_getattr, 0, &now, sizeof now, 0) == 0 &&
+      now.runtime == kSliceNs)
+    return LineThread::Precedence::ShortSlice;
 #endif
   return LineThread::Precedence::None;
 }
