@@ -259,6 +259,12 @@ TEST_F(MainWindow, ServesAPcProgramFromTheWindowAndLocksTheSettingsWhileOpen) {
 // program in another thread of the test, the window's thread kept busy.
 class LineOnItsOwnThread : public MainWindow {
  protected:
+  // The program as the window program runs it: the line on its own thread.
+  std::unique_ptr<AppCore> startOnOwnThread() {
+    auto core = start();
+    core->answerOnOwnThread();
+    return core;
+  }
   // Format 1 without the sum check, a 2 ms wait, the port open.  What a
   // test does outside the event loop it does holding the state lock, as
   // an event would.
@@ -288,8 +294,7 @@ class LineOnItsOwnThread : public MainWindow {
 // the program's state, and the line goes on answering meanwhile.  What the
 // line wrote reaches the window's side on the window's thread afterwards.
 TEST_F(LineOnItsOwnThread, TheLineAnswersWhileTheWindowDrawsAndTheWindowHearsOnItsOwnThread) {
-  auto core = start();
-  core->answerOnOwnThread();
+  auto core = startOnOwnThread();
   {
     FrmMain w(*core);
     open(w, *core);
@@ -330,8 +335,7 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileTheWindowDrawsAndTheWindowHearsOnI
 // edit at most every 50 ms, and the last-frame labels change without the
 // window being laid out again.
 TEST_F(LineOnItsOwnThread, FramesInQuickSuccessionAreDrawnTogetherAndLeaveTheLayoutAlone) {
-  auto core = start();
-  core->answerOnOwnThread();
+  auto core = startOnOwnThread();
   FrmMain w(*core);
   open(w, *core);
   test::PcPort pc(dir.file("com1"));
@@ -388,8 +392,7 @@ TEST_F(LineOnItsOwnThread, FramesInQuickSuccessionAreDrawnTogetherAndLeaveTheLay
 // A box asks its question in an event loop of its own: the line goes on
 // while it waits for the person at the screen.
 TEST_F(LineOnItsOwnThread, TheLineAnswersWhileABoxWaitsForItsAnswer) {
-  auto core = start();
-  core->answerOnOwnThread();
+  auto core = startOnOwnThread();
   {
     FrmMain w(*core);
     open(w, *core);
@@ -422,8 +425,7 @@ TEST_F(LineOnItsOwnThread, TheLineAnswersWhileABoxWaitsForItsAnswer) {
 // next frame is answered: a read right behind a write sees what the
 // handler of that write set.
 TEST_F(LineOnItsOwnThread, AScriptsHandlerRunsBeforeTheNextFrameIsAnswered) {
-  auto core = start();
-  core->answerOnOwnThread();
+  auto core = startOnOwnThread();
   {
     FrmMain w(*core);
     ASSERT_FALSE(core->script.load(R"(on("D0", function (v) { set("D1", v + 1); });)", "follow.js").has_value());
@@ -452,8 +454,7 @@ TEST_F(LineOnItsOwnThread, OpeningAndClosingAgainLeavesNothingOnTheWrongThread) 
   const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
     warnings.push_back(m.toStdString());
   });
-  auto core = start();
-  core->answerOnOwnThread();
+  auto core = startOnOwnThread();
   {
     FrmMain w(*core);
     open(w, *core);
